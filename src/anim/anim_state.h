@@ -1,0 +1,8 @@
+// State owned by the anim subsystem.
+#pragma once
+
+namespace pendrelo {
+
+struct AnimState {};
+
+}  // namespace pendrelo

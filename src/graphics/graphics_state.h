@@ -1,0 +1,8 @@
+// State owned by the graphics subsystem.
+#pragma once
+
+namespace pendrelo {
+
+struct GraphicsState {};
+
+}  // namespace pendrelo

@@ -1,0 +1,105 @@
+// The engine's only door to the operating system. Two implementations live in the same binary:
+// host/sdl (a real window, sound and input) and host/headless (a virtual clock and window driven
+// by an input script, for tests and tools). The engine reaches the host only through Engine&,
+// never learns which one runs it, and keeps the window-procedure model: the host turns what
+// happens into Messages, the engine's shell takes them one at a time and dispatches them.
+//
+// Strings crossing this interface are UTF-8. Coordinates are those of the 800 x 600 picture.
+// Times are nowMs() milliseconds (unsigned 32-bit, wrapping) unless stated.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "host/message.h"
+
+namespace pendrelo::host {
+
+constexpr int kPictureWidth = 800;
+constexpr int kPictureHeight = 600;
+
+// A read-only view of a B,G,R picture, rows bottom-up and padded to 4 bytes (engine surfaces).
+struct PictureView {
+  const uint8_t* pixels = nullptr;
+  int width = 0;
+  int height = 0;
+  int stride = 0;
+};
+
+struct WindowSpec {
+  std::string title;        // "Sorvane"
+  bool fullScreen = false;  // start in full-screen mode
+  int x = -1, y = -1;       // windowed position on the screen; -1 centres
+};
+
+struct WindowStatus {
+  bool exists = false;
+  bool visible = false;
+  bool minimised = false;
+  bool active = false;   // a window of the process is active
+  bool focused = false;  // the main window has the keyboard focus
+};
+
+enum class Buttons : uint8_t { Ok, YesNo };
+enum class Answer : int { Ok = 1, Yes = 6, No = 7 };
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // --- clock -------------------------------------------------------------------------------
+  // The engine's millisecond clock: delays, fades, motions and random stirring read it.
+  virtual uint32_t nowMs() = 0;
+  // Every wait of the engine sleeps 1 ms between pump steps; sleeping never pumps messages.
+  virtual void sleepMs(uint32_t ms) = 0;
+  // Seconds since 1970 (save stamps, random seeds).
+  virtual int64_t wallSeconds() = 0;
+
+  // --- window, queue, timers -----------------------------------------------------------------
+  // Start-up creates the one game window (hidden until shown). False: fatal error 5.
+  virtual bool createWindow(const WindowSpec& spec) = 0;
+  // Shutdown destroys it; a Destroy message reaches the engine before this returns.
+  virtual void destroyWindow() = 0;
+  virtual void showWindow(bool show) = 0;
+  // Brings the window to the front and gives it the focus (game-loop start, restores).
+  virtual void raiseWindow() = 0;
+  virtual void minimiseWindow() = 0;
+  virtual void restoreWindow() = 0;
+  virtual WindowStatus windowStatus() = 0;
+  // Periodic timer with an id (1: the 50 ms frame timer). At most one Timer message per id
+  // waits in the queue; periods missed while none was taken are dropped. False: fatal error 6.
+  virtual bool setTimer(int id, uint32_t periodMs) = 0;
+  virtual void killTimer(int id) = 0;
+  // Takes the next message if one waits (pumpMessages): a waiting User message with code
+  // preferUser first, then posted messages, input, Paint, Timer. False when nothing waits.
+  virtual bool takeMessage(Message& out, int32_t preferUser) = 0;
+  // Queues an engine message (the private messages 1126 … 1128, Quit after Destroy).
+  virtual void postMessage(const Message& message) = 0;
+
+  // --- presentation ------------------------------------------------------------------------
+  // Marks part of the picture as out of date; a Paint message follows when the queue is idle.
+  virtual void invalidate(Rect rect) = 0;
+  // Takes the area marked out of date so far (false when none): the engine paints it at once.
+  virtual bool takeInvalidRect(Rect& out) = 0;
+  // Shows a rectangle of the 800 x 600 picture in the window (the paint handler's only call).
+  virtual void present(const PictureView& picture, Rect rect) = 0;
+
+  // --- dialogs -----------------------------------------------------------------------------
+  // The system message box: modal, owned by the game window when it exists. Returns the
+  // answer (Ok for an Ok box; Yes or No).
+  virtual Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) = 0;
+
+  // --- processes, folders, system ----------------------------------------------------------
+  // The single-instance lock of this home: tries for at most timeoutMs; held until exit.
+  virtual bool acquireInstanceLock(uint32_t timeoutMs) = 0;
+  // The engine's own temporary folder (created if missing), ending in '/'.
+  virtual std::string tempFolder() = 0;
+  // The process's current folder without a trailing '/', or empty when it cannot be read.
+  virtual std::string currentFolder() = 0;
+  // Processor feature word: bit 0 MMX, bit 1 SSE, bit 2 SSE2, bit 3 3DNow!.
+  virtual uint32_t cpuFeatures() = 0;
+  // The number of the last failed system call (the "%ld" of the fatal prefix).
+  virtual long lastError() = 0;
+};
+
+}  // namespace pendrelo::host

@@ -1,0 +1,8 @@
+// State owned by the persist subsystem.
+#pragma once
+
+namespace pendrelo {
+
+struct PersistState {};
+
+}  // namespace pendrelo

@@ -1,0 +1,8 @@
+// State owned by the resource subsystem.
+#pragma once
+
+namespace pendrelo {
+
+struct ResourceState {};
+
+}  // namespace pendrelo

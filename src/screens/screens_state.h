@@ -1,0 +1,8 @@
+// State owned by the screens subsystem.
+#pragma once
+
+namespace pendrelo {
+
+struct ScreensState {};
+
+}  // namespace pendrelo

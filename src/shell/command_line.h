@@ -1,0 +1,23 @@
+// The engine's command line: the options of a run and the two start switches "/s" and "/b".
+#pragma once
+#include <string>
+#include <vector>
+
+#include "shell/run_options.h"
+
+namespace pendrelo {
+
+struct CommandLine {
+  RunOptions options;
+  bool showHelp = false;
+  bool showVersion = false;
+  std::string error;     // non-empty: a bad command line (exit code 2)
+  std::string audioOut;  // --audio-out, refused until the engine has sound
+};
+
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+// "/s" and "/b" count only as whole arguments, so paths like /srv/… never match; "/s" wins.
+int startModeFromArguments(const std::vector<std::string>& args);
+const char* commandLineHelp();
+
+}  // namespace pendrelo

@@ -1,0 +1,25 @@
+// The one place where the engine speaks to the player about failures and asks to confirm
+// requests. Texts are Shift-JIS inside the engine; every shown text is also recorded for dumps.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace pendrelo {
+
+struct Engine;
+
+// Fatal error 0 … 16: shows the text with its prefix, sets runState 3, runs one pumpStep;
+// returns 0 so callers can `return fatalError(...)`. Shows nothing once the game is ending.
+int fatalError(Engine& e, int code, std::string_view detail = {});
+// Warning 1 … 8 in a system box; the game goes on. Returns the result of one pumpStep.
+int warning(Engine& e, int code, std::string_view detail = {});
+// Confirmation (yes/no); returns 1 for yes.
+int confirm(Engine& e, int code);
+// Notice (OK); returns the box's answer.
+int notice(Engine& e, int code);
+// The system's text for an error number followed by the number and a detail.
+void systemError(Engine& e, int errorNumber, std::string_view detail);
+// "シナリオNo.%d 位置 %d[%s] CG %d", at most 127 bytes.
+std::string positionLine(Engine& e);
+
+}  // namespace pendrelo

@@ -1,0 +1,23 @@
+// What the command line asks of one run of the engine.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pendrelo {
+
+struct RunOptions {
+  std::string gameFolder;         // --game
+  std::string homeFolder;         // --home
+  std::string machineSettings;    // --machine-settings
+  bool headless = false;          // --headless
+  std::string inputScript;        // --input
+  std::optional<int> passes;      // --passes
+  std::optional<uint32_t> runMs;  // --run-ms
+  std::string dumpPath;           // --dump
+  std::string screenshotPath;     // --screenshot
+  int startMode = 1;              // from "/s" and "/b"
+};
+
+}  // namespace pendrelo

@@ -1,0 +1,64 @@
+// State of the engine shell: start-up, the game loop, the pump step and the window procedure.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pendrelo {
+
+enum RunState : int { kRunning = 0, kConfirming = 2, kEnding = 3, kMovieSkipConfirmed = 4 };
+enum PendingRequest : int {
+  kRequestQuit = 0,
+  kRequestMainMenu = 1,
+  kRequestExtraMenu = 2,
+  kRequestSceneMenu = 3,
+  kRequestStaffRoom = 4,
+  kRequestSkipMovie = 5,
+};
+
+// One message shown to the player, kept in order for the dump.
+struct Report {
+  std::string kind;  // "fatal", "warning", "confirm", "notice", "system"
+  int code = 0;
+  std::string text;  // UTF-8
+};
+
+struct ShellState {
+  int startMode = 1;  // 1 normal, 2 "/s", 3 "/b"; 0 once consumed
+  std::string currentFolder;
+  int runState = kRunning;
+  int pendingRequest = kRequestQuit;
+  bool handoffPending = false;
+  std::string handoffFile, handoffParameters, handoffDirectory;
+  int handoffErrorCode = 0;
+  bool exitConfirmed = false;
+  bool comReady = false;
+  bool screensaverWasActive = false;
+
+  int clientWidth = 800;
+  int clientHeight = 600;
+  bool fullScreen = false;
+  bool menuBarShown = false;
+  uint32_t ticks = 0;
+  int quakeState = 0;
+  uint32_t lastQuakeTick = 0;
+  uint32_t lastBlinkTick = 0;
+  int windows_hidden = 0;
+  bool minimised = false;
+  int session_locked = 0;
+  bool pictureView = false;
+  bool inGame = false;
+  bool menuOpen = false;
+  bool demoSection = false;
+  bool demoSkippable = false;
+  bool skipRequest = false;
+
+  std::string engineVersion;  // "%d.%d%d", at most 8 characters
+  uint32_t randomState[2] = {0, 0};
+  int passes = 0;             // game-loop passes begun
+  bool timerRunning = false;  // timer 1 is set
+  bool windowCreated = false;
+  std::vector<Report> reports;
+};
+
+}  // namespace pendrelo

@@ -1,0 +1,8 @@
+// State owned by the text subsystem.
+#pragma once
+
+namespace pendrelo {
+
+struct TextState {};
+
+}  // namespace pendrelo

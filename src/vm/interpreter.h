@@ -1,0 +1,12 @@
+// The interpreter loop over the current block's bytecode.
+#pragma once
+
+namespace pendrelo {
+
+struct Engine;
+
+// Runs the current block until the game ends, the play-through ends or a command stops it.
+// resume 0 starts at label 0. Always returns 0.
+int runInterpreter(Engine& e, int resume);
+
+}  // namespace pendrelo

@@ -1,0 +1,39 @@
+// State of the scenario virtual machine: the current block, the words, the call stack.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pendrelo {
+
+constexpr int kGameWordCount = 100;
+constexpr int kSystemWordEnd = 248;           // words 100 … 247 are system words
+constexpr int kReadBitmapWords = 1024 * 128;  // 128 words of read marks per block
+constexpr int kScenarioWordCount = kSystemWordEnd + kReadBitmapWords;  // 131,320
+constexpr int kFrameSlots = 10;
+
+struct VmState {
+  int16_t currentScenario = -1;
+  std::vector<uint8_t> blockBuffer;
+  size_t labelTableOffset = 0, labelWordCount = 0, codeOffset = 0, stringAreaOffset = 0;
+  size_t blockLength = 0;
+  uint16_t pc = 0;
+  int16_t currentLabel = 0;
+  int labelHint = 1;
+  bool blockChanged = false;
+
+  int16_t frameDepth = 0;
+  std::array<int16_t, kFrameSlots> frameBlock{};
+  std::array<int16_t, kFrameSlots> frameReturnLabel{};
+  std::array<int32_t, kFrameSlots> frameTextPosition{};
+  bool resume_to_mark = false;
+  bool stopRequest = false;
+
+  std::vector<uint16_t> scenarioWords = std::vector<uint16_t>(kScenarioWordCount, 0);
+  std::string sceneTitle;  // Shift-JIS
+  int sceneDay = 0;
+  int lastVoice = -1;
+};
+
+}  // namespace pendrelo

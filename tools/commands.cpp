@@ -1,0 +1,18 @@
+#include "commands.h"
+
+namespace pendrelo::tool {
+
+// Each command lives in its own cmd_*.cpp file.
+int runList(const Args& args);
+int runExtract(const Args& args);
+int runPack(const Args& args);
+int runAsm(const Args& args);
+int runDisasm(const Args& args);
+int runOpcodes(const Args& args);
+
+const std::vector<Command>& commands() {
+  static const std::vector<Command> table = {};
+  return table;
+}
+
+}  // namespace pendrelo::tool
