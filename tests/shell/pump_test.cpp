@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "shell/command_line.h"
-#include "shell/game_loop.h"
 #include "shell/window_proc.h"
 #include "support/engine_fixture.h"
 
