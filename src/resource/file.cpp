@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 
@@ -85,6 +86,20 @@ int64_t File::seek(int64_t offset, int origin) {
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (fd_ < 0 || origin < 0 || origin > 2) return -1;
   return ::lseek(fd_, offset, kWhence[origin]);
+}
+
+bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size) {
+  std::string temp = path + ".partXXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  File f;
+  f.fd_ = fd;
+  f.path_ = temp;
+  bool ok = f.write(data, size) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  f = File();  // closes it
+  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
 }
 
 namespace {
