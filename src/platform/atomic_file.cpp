@@ -82,7 +82,7 @@ WriteResult writeFileAtomically(const std::string& path, std::span<const uint8_t
 ReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
   out.clear();
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  if (!fd.ok()) return errno == ENOENT ? ReadResult::Missing : ReadResult::CannotOpen;
   out.resize(maxBytes);
   size_t done = 0;
   while (done < maxBytes) {

@@ -27,11 +27,11 @@ enum class WriteResult {
 WriteResult writeFileAtomically(const std::string& path, std::span<const uint8_t> data,
                                 const WriteFault* fault = nullptr);
 
-enum class ReadResult { Ok, Missing, Failed };
+enum class ReadResult { Ok, Missing, CannotOpen, Failed };
 
 // Reads at most `maxBytes` bytes of a file from its start (the whole file when smaller).
-// Missing: the file does not exist; Failed: it exists but could not be opened or read (`out`
-// then holds what was read before the failure).
+// Missing: the file does not exist; CannotOpen: it exists but cannot be opened; Failed: a read
+// failed (`out` then holds what was read before the failure).
 ReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
 // Creates a folder and any missing parents; true when the folder exists afterwards.

@@ -91,7 +91,7 @@ TEST(AtomicFile, ReadPrefixStopsAtTheLimitOrTheEnd) {
   EXPECT_EQ(out, pattern(50, 8));
   EXPECT_EQ(readFilePrefix(file, 20, out), ReadResult::Ok);
   EXPECT_EQ(out.size(), 20u);
-  EXPECT_EQ(readFilePrefix(dir.path(), 20, out), ReadResult::Failed);
+  EXPECT_EQ(readFilePrefix(dir.path(), 20, out), ReadResult::Failed);  // a folder reads EISDIR
 }
 
 TEST(AtomicFile, MakeFoldersCreatesParents) {
