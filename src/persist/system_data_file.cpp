@@ -1,5 +1,7 @@
 #include "persist/system_data_file.h"
 
+#include <algorithm>
+
 #include "base/le.h"
 #include "engine.h"
 #include "persist/config_table.h"
@@ -24,6 +26,10 @@ int32_t readPlacement(Engine& e, const char* key, int32_t fallback) {
 }
 
 }  // namespace
+
+void systemDataReset(Engine& e) {
+  std::fill(e.st.vm.scenarioWords.begin() + kFirstSystemWord, e.st.vm.scenarioWords.end(), 0);
+}
 
 std::string systemDataPath(Engine& e) {
   return e.st.platform.saveFolder + "/SAVE00.DAT";

@@ -34,9 +34,6 @@ enum class ReadResult { Ok, Missing, CannotOpen, Failed };
 // failed (`out` then holds what was read before the failure).
 ReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
-// Creates a folder and any missing parents; true when the folder exists afterwards.
-bool makeFolders(const std::string& path);
-
 bool folderExists(const std::string& path);
 bool fileExists(const std::string& path);
 

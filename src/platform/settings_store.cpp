@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/folders.h"
 #include "shell/run_options.h"
 
 namespace pendrelo {
@@ -69,7 +70,7 @@ void hiveLoad(Hive& hive, const std::string& file, HiveRoot root) {
 bool hiveFlush(Hive& hive, HiveRoot root, const WriteFault* fault) {
   if (!hive.dirty || !hive.writable || hive.file.empty()) return true;
   const std::string folder = folderOf(hive.file);
-  if (!makeFolders(folder)) return false;
+  if (!host::makeFolders(folder, 0755)) return false;
   if (writeFileAtomically(hive.file, formatRegFile(hive, root), fault) != WriteResult::Ok) {
     return false;
   }

@@ -3,13 +3,14 @@
 #include "persist/config_table.h"
 #include "persist/persist.h"
 #include "persist/system_data_file.h"
-#include "platform/fake_host.h"
 #include "platform/registry.h"
 #include "platform/temp_folder.h"
+#include "support/engine_fixture.h"
 
 namespace pendrelo {
 namespace {
 
+using testing::homeOptions;
 using testing::TempFolder;
 using testing::TestEngine;
 using testing::writeText;
@@ -22,8 +23,8 @@ void writeHive(const std::string& file, const char* root, const std::string& val
 TEST(Config, FirstStartWithAnEmptyHomeGivesTheDefaults) {
   TempFolder home;
   writeHive(home / "config/machine.reg", "HKEY_LOCAL_MACHINE", "\"fsmode\"=dword:00000001\r\n");
-  TestEngine t(home.path());
-  Engine& e = t.engine;
+  TestEngine t("", homeOptions(home.path()));
+  Engine& e = t.e();
   settingsLoad(e);
   configLoad(e);
   placementLoad(e, 1920, 1080);
@@ -88,10 +89,10 @@ TEST(Config, StoredValuesOutOfRangeReadAsTheirDefaults) {
   for (const Case& c : cases) {
     TempFolder home;
     writeHive(home / "config/user.reg", "HKEY_CURRENT_USER", std::string(c.value) + "\r\n");
-    TestEngine t(home.path());
-    settingsLoad(t.engine);
-    configLoad(t.engine);
-    EXPECT_EQ(t.engine.st.persist.config.*c.member, c.expected) << c.value;
+    TestEngine t("", homeOptions(home.path()));
+    settingsLoad(t.e());
+    configLoad(t.e());
+    EXPECT_EQ(t.e().st.persist.config.*c.member, c.expected) << c.value;
   }
 }
 
@@ -102,10 +103,10 @@ TEST(Config, NameOfAtMostNineteenBytes) {
     TempFolder home;
     writeHive(home / "config/user.reg", "HKEY_CURRENT_USER",
               std::string("\"name\"=\"") + stored + "\"\r\n");
-    TestEngine t(home.path());
-    settingsLoad(t.engine);
-    configLoad(t.engine);
-    EXPECT_EQ(t.engine.st.persist.config.name, expected) << stored;
+    TestEngine t("", homeOptions(home.path()));
+    settingsLoad(t.e());
+    configLoad(t.e());
+    EXPECT_EQ(t.e().st.persist.config.name, expected) << stored;
   }
 }
 
@@ -114,11 +115,11 @@ TEST(Config, HintSetsItsMirrorBits) {
     TempFolder home;
     writeHive(home / "config/user.reg", "HKEY_CURRENT_USER",
               "\"hint\"=dword:0000000" + std::to_string(hint) + "\r\n");
-    TestEngine t(home.path());
-    t.engine.st.vm.scenarioWords[247] = 0xFFE7;
-    settingsLoad(t.engine);
-    configLoad(t.engine);
-    EXPECT_EQ(t.engine.st.vm.scenarioWords[247], 0xFFE7 | bits) << hint;
+    TestEngine t("", homeOptions(home.path()));
+    t.e().st.vm.scenarioWords[247] = 0xFFE7;
+    settingsLoad(t.e());
+    configLoad(t.e());
+    EXPECT_EQ(t.e().st.vm.scenarioWords[247], 0xFFE7 | bits) << hint;
   }
 }
 
@@ -128,12 +129,12 @@ bool startFullScreen(const TempFolder& home, uint32_t installCount, int installM
   writeHive(home / "config/machine.reg", "HKEY_LOCAL_MACHINE",
             "\"instcnt\"=dword:0000000" + std::to_string(installCount) +
                 "\r\n\"fsmode\"=dword:0000000" + std::to_string(installMode) + "\r\n");
-  TestEngine t(home.path());
-  settingsLoad(t.engine);
-  configLoad(t.engine);
-  const bool started = t.engine.st.shell.fullScreen;
-  regWriteUserDword(t.engine, "fsmode", static_cast<uint32_t>(chosenMode));
-  settingsFlush(t.engine);
+  TestEngine t("", homeOptions(home.path()));
+  settingsLoad(t.e());
+  configLoad(t.e());
+  const bool started = t.e().st.shell.fullScreen;
+  regWriteUserDword(t.e(), "fsmode", static_cast<uint32_t>(chosenMode));
+  settingsFlush(t.e());
   return started;
 }
 
@@ -150,11 +151,11 @@ TEST(Config, WithoutAnInstallCountTheUsersModeWinsAndNothingIsWritten) {
   TempFolder home;
   writeHive(home / "config/machine.reg", "HKEY_LOCAL_MACHINE", "\"fsmode\"=dword:00000001\r\n");
   writeHive(home / "config/user.reg", "HKEY_CURRENT_USER", "\"fsmode\"=dword:00000000\r\n");
-  TestEngine t(home.path());
-  settingsLoad(t.engine);
-  configLoad(t.engine);
-  EXPECT_FALSE(t.engine.st.shell.fullScreen);
-  EXPECT_FALSE(t.engine.st.platform.userHive.dirty);
+  TestEngine t("", homeOptions(home.path()));
+  settingsLoad(t.e());
+  configLoad(t.e());
+  EXPECT_FALSE(t.e().st.shell.fullScreen);
+  EXPECT_FALSE(t.e().st.platform.userHive.dirty);
 }
 
 TEST(Config, PlacementDefaultsFollowTheWindowedPosition) {
@@ -162,10 +163,10 @@ TEST(Config, PlacementDefaultsFollowTheWindowedPosition) {
   writeHive(home / "config/user.reg", "HKEY_CURRENT_USER",
             "\"winxm\"=dword:ffffff9c\r\n\"winym\"=dword:00000010\r\n\"winy\"=dword:00000020\r\n"
             "\"helpsw\"=dword:00000000\r\n");
-  TestEngine t(home.path());
-  settingsLoad(t.engine);
-  placementLoad(t.engine, 1024, 768);
-  const Config& c = t.engine.st.persist.config;
+  TestEngine t("", homeOptions(home.path()));
+  settingsLoad(t.e());
+  placementLoad(t.e(), 1024, 768);
+  const Config& c = t.e().st.persist.config;
   EXPECT_EQ(c.winxm, -100);
   EXPECT_EQ(c.winym, 16);
   EXPECT_EQ(c.bakwinxm, -100);

@@ -94,12 +94,5 @@ TEST(AtomicFile, ReadPrefixStopsAtTheLimitOrTheEnd) {
   EXPECT_EQ(readFilePrefix(dir.path(), 20, out), ReadResult::Failed);  // a folder reads EISDIR
 }
 
-TEST(AtomicFile, MakeFoldersCreatesParents) {
-  TempFolder dir;
-  EXPECT_TRUE(makeFolders(dir / "a/b/c"));
-  EXPECT_TRUE(folderExists(dir / "a/b/c"));
-  EXPECT_TRUE(makeFolders(dir / "a/b/c"));
-}
-
 }  // namespace
 }  // namespace pendrelo

@@ -3,13 +3,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/fake_host.h"
 #include "platform/registry.h"
 #include "platform/temp_folder.h"
+#include "support/engine_fixture.h"
 
 namespace pendrelo {
 namespace {
 
+using testing::homeOptions;
 using testing::TempFolder;
 using testing::TestEngine;
 using testing::writeText;
@@ -22,13 +23,13 @@ void writeMachineHive(const TempFolder& home, const std::string& installKeyBody)
 
 TEST(Installation, GameOptionStandsForAFullEntry) {
   TempFolder home;
-  TestEngine t(home.path());
-  t.engine.options.gameFolder = "/games/sorvane";
-  settingsLoad(t.engine);
-  ASSERT_TRUE(installationSetup(t.engine));
-  EXPECT_EQ(t.engine.st.platform.installFolder, "/games/sorvane/");
-  EXPECT_EQ(t.engine.st.platform.secondaryFolder, "/games/sorvane/");
-  EXPECT_EQ(t.engine.st.platform.installType, 2);
+  TestEngine t("", homeOptions(home.path()));
+  t.e().options.gameFolder = "/games/sorvane";
+  settingsLoad(t.e());
+  ASSERT_TRUE(installationSetup(t.e()));
+  EXPECT_EQ(t.e().st.platform.installFolder, "/games/sorvane/");
+  EXPECT_EQ(t.e().st.platform.secondaryFolder, "/games/sorvane/");
+  EXPECT_EQ(t.e().st.platform.installType, 2);
 }
 
 TEST(Installation, EntryOfTheMachineHive) {
@@ -49,27 +50,27 @@ TEST(Installation, EntryOfTheMachineHive) {
   for (const Case& c : cases) {
     TempFolder home;
     writeMachineHive(home, c.body);
-    TestEngine t(home.path());
-    t.engine.st.shell.currentFolder = "/work/cur";
-    settingsLoad(t.engine);
-    EXPECT_EQ(installationSetup(t.engine), c.found) << c.body;
-    EXPECT_EQ(t.engine.st.platform.installType, c.type) << c.body;
+    TestEngine t("", homeOptions(home.path()));
+    t.e().st.shell.currentFolder = "/work/cur";
+    settingsLoad(t.e());
+    EXPECT_EQ(installationSetup(t.e()), c.found) << c.body;
+    EXPECT_EQ(t.e().st.platform.installType, c.type) << c.body;
     if (!c.found) continue;
-    EXPECT_EQ(t.engine.st.platform.installFolder, c.install) << c.body;
-    EXPECT_EQ(t.engine.st.platform.secondaryFolder, c.secondary) << c.body;
+    EXPECT_EQ(t.e().st.platform.installFolder, c.install) << c.body;
+    EXPECT_EQ(t.e().st.platform.secondaryFolder, c.secondary) << c.body;
   }
 }
 
 TEST(Installation, CurrentFolderWithTheScenarioArchive) {
   TempFolder home, game;
-  TestEngine t(home.path());
-  t.engine.st.shell.currentFolder = game.path();
-  settingsLoad(t.engine);
-  EXPECT_FALSE(installationSetup(t.engine));
+  TestEngine t("", homeOptions(home.path()));
+  t.e().st.shell.currentFolder = game.path();
+  settingsLoad(t.e());
+  EXPECT_FALSE(installationSetup(t.e()));
   writeText(game / "SALL.SNL", "x");
-  EXPECT_TRUE(installationSetup(t.engine));
-  EXPECT_EQ(t.engine.st.platform.installFolder, game.path() + "/");
-  EXPECT_EQ(t.engine.st.platform.installType, 2);
+  EXPECT_TRUE(installationSetup(t.e()));
+  EXPECT_EQ(t.e().st.platform.installFolder, game.path() + "/");
+  EXPECT_EQ(t.e().st.platform.installType, 2);
 }
 
 TEST(Folders, FindFileIgnoresCase) {
@@ -100,8 +101,8 @@ TEST(Registry, OperationsAddressTheGameKeyOfEachHive) {
   writeText(home / "config/machine.reg",
             "REGEDIT4\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUOR\\Pendrelo]\r\n"
             "\"ver\"=\"1.10\"\r\n\"playfailure\"=dword:00000001\r\n");
-  TestEngine t(home.path());
-  Engine& e = t.engine;
+  TestEngine t("", homeOptions(home.path()));
+  Engine& e = t.e();
   settingsLoad(e);
   uint32_t v = 0;
   std::string s;
@@ -116,9 +117,9 @@ TEST(Registry, OperationsAddressTheGameKeyOfEachHive) {
   EXPECT_EQ(v, 5u);
   EXPECT_FALSE(regReadUserDword(e, "name", v));  // a string is no dword
   EXPECT_TRUE(settingsFlush(e));
-  TestEngine again(home.path());
-  settingsLoad(again.engine);
-  EXPECT_TRUE(regReadUserString(again.engine, "name", 20, s));
+  TestEngine again("", homeOptions(home.path()));
+  settingsLoad(again.e());
+  EXPECT_TRUE(regReadUserString(again.e(), "name", 20, s));
   EXPECT_EQ(s, "abc");
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/run_options.h"
+
 namespace pendrelo::testing {
 
 class TempFolder {
@@ -28,6 +30,13 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// Options of a run whose per-user files all lie under `home`.
+inline RunOptions homeOptions(const std::string& home) {
+  RunOptions options;
+  options.homeFolder = home;
+  return options;
+}
 
 inline std::vector<uint8_t> readBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
