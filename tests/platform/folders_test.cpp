@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
+
 #include "platform/registry.h"
 #include "platform/temp_folder.h"
 #include "support/engine_fixture.h"
@@ -81,14 +83,36 @@ TEST(Folders, FindFileIgnoresCase) {
   EXPECT_EQ(findFileNoCase(dir / "none", "gall1.dat"), "");
 }
 
+// Sets an environment variable for one test and puts the old value back.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    setenv(name, value.c_str(), 1);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+  ~ScopedEnv() {
+    if (old_) {
+      setenv(name_, old_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
 TEST(Folders, DocumentsFolder) {
   RunOptions options;
   options.homeFolder = "/h";
   EXPECT_EQ(documentsFolder(options), "/h/Documents");
   options.homeFolder.clear();
   TempFolder home;
-  setenv("HOME", home.path().c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "cfg").c_str(), 1);
+  ScopedEnv homeVariable("HOME", home.path());
+  ScopedEnv configVariable("XDG_CONFIG_HOME", home / "cfg");
   EXPECT_EQ(documentsFolder(options), home / "Documents");
   writeText(home / "cfg/user-dirs.dirs",
             "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
