@@ -53,6 +53,7 @@ void systemDataApply(std::vector<uint16_t>& words, const std::vector<uint8_t>& i
 }
 
 SystemDataRead systemDataReadFile(Engine& e) {
+  if (e.st.platform.saveFolder.empty()) return {};  // no save folder was prepared
   std::vector<uint8_t> image;
   const ReadResult r = readFilePrefix(systemDataPath(e), kSystemDataBytes, image);
   if (r == ReadResult::Missing || r == ReadResult::CannotOpen) return {};
@@ -65,6 +66,7 @@ SystemDataRead systemDataReadFile(Engine& e) {
 }
 
 WriteResult systemDataWriteFile(Engine& e) {
+  if (e.st.platform.saveFolder.empty()) return WriteResult::CannotCreate;
   const WriteFault& fault = e.st.platform.writeFault;
   return writeFileAtomically(systemDataPath(e), systemDataImage(e.st.vm.scenarioWords),
                              fault.failAfterBytes >= 0 ? &fault : nullptr);
