@@ -81,7 +81,10 @@ TEST_F(SdlHostTest, PresentedPictureReachesTheWindow) {
   SDL_Renderer* renderer = SDL_GetRenderer(host_->window());
   ASSERT_NE(renderer, nullptr);
   uint32_t inside = 0, outside = 0;
-  SDL_Rect a{10, 10, 1, 1}, b{700, 500, 1, 1};
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host_->window(), &w, &h);
+  const int scale = w / kPictureWidth;
+  SDL_Rect a{10 * scale, 10 * scale, 1, 1}, b{700 * scale, 500 * scale, 1, 1};
   ASSERT_EQ(SDL_RenderReadPixels(renderer, &a, SDL_PIXELFORMAT_ARGB8888, &inside, 4), 0);
   ASSERT_EQ(SDL_RenderReadPixels(renderer, &b, SDL_PIXELFORMAT_ARGB8888, &outside, 4), 0);
   EXPECT_EQ(inside & 0xFFFFFF, 0x1E140Au);
@@ -150,6 +153,11 @@ TEST_F(SdlHostTest, WindowChangesDuringTheBoxReachTheEngineAfterwards) {
 TEST(SdlHostScale, EnvironmentScaleDoublesTheWindowAndHalvesThePointer) {
   setenv("PENDRELO_SCALE", "2", 1);
   SdlHost host{RunOptions{}};
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1600 || usable.h < 1200) {
+    unsetenv("PENDRELO_SCALE");
+    GTEST_SKIP() << "no display with room for a doubled window";
+  }
   const bool created = host.createWindow(WindowSpec{"Sorvane"});
   unsetenv("PENDRELO_SCALE");
   if (!created) GTEST_SKIP() << "no display to open a window on";

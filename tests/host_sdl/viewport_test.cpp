@@ -13,10 +13,11 @@ TEST(ChooseScale, DoublesOnLargeDesktopsAndHonoursTheEnvironment) {
   };
   const Case cases[] = {
       {1920, 1080, nullptr, 1}, {1700, 1300, nullptr, 2}, {1699, 1300, nullptr, 1},
-      {1700, 1299, nullptr, 1}, {3840, 2100, nullptr, 2}, {1920, 1080, "3", 3},
+      {1700, 1299, nullptr, 1}, {3840, 2100, nullptr, 2}, {1920, 1080, "3", 1},
       {3840, 2100, "1", 1},     {1920, 1080, "", 1},      {1920, 1080, "0", 1},
       {1920, 1080, "9", 1},     {3840, 2100, "2x", 2},    {1920, 1080, "-2", 1},
-      {0, 0, nullptr, 1},
+      {0, 0, nullptr, 1},       {3840, 2160, "3", 3},     {3840, 2160, "8", 3},
+      {0, 0, "4", 4},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(chooseScale(c.w, c.h, c.env), c.scale)

@@ -29,6 +29,9 @@ void setHints() {
   SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
   // The click that activates the window reaches the engine, as it did on its first platform.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Ctrl+C and SIGTERM end the process as for any program (the kernel drops the instance
+  // lock); turned into a close box they would wait on a question nobody may be there to see.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
 SDL_Rect toSdl(Rect r) {
@@ -95,6 +98,8 @@ bool SdlHost::createWindow(const WindowSpec& spec) {
     closeWindow();
     return false;
   }
+  // Text input would let an input method swallow Space and Return; name entry turns it on.
+  SDL_StopTextInput();
   showCanvas(frame_, kWholePicture);
   return true;
 }

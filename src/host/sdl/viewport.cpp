@@ -21,7 +21,11 @@ int chooseScale(int usableWidth, int usableHeight, const char* envValue) {
     int value = 0;
     const char* end = envValue + std::strlen(envValue);
     auto [ptr, ec] = std::from_chars(envValue, end, value);
-    if (ec == std::errc() && ptr == end && value >= 1 && value <= kMaxScale) return value;
+    if (ec == std::errc() && ptr == end && value >= 1 && value <= kMaxScale) {
+      const int fits = std::min(usableWidth / kPictureWidth, usableHeight / kPictureHeight);
+      const bool known = usableWidth > 0 && usableHeight > 0;
+      return known ? std::max(1, std::min(value, fits)) : value;
+    }
   }
   return (usableWidth >= kDoubleWidth && usableHeight >= kDoubleHeight) ? 2 : 1;
 }

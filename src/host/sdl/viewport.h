@@ -14,8 +14,10 @@ constexpr int kMaxScale = 8;
 constexpr int kDoubleWidth = 1700, kDoubleHeight = 1300;
 
 // The window's scale factor: PENDRELO_SCALE when it holds a whole number 1 … kMaxScale
-// (envValue may be null), else 2 on a usable area of at least kDoubleWidth x kDoubleHeight,
-// else 1.
+// (envValue may be null), reduced to the largest scale whose picture fits the usable area
+// when that is known (not 0 x 0); else 2 on a usable area of at least kDoubleWidth x
+// kDoubleHeight, else 1. A window larger than the desktop would be squeezed by the window
+// manager and fight the host, which keeps the size fixed.
 int chooseScale(int usableWidth, int usableHeight, const char* envValue);
 
 // The picture centred in an output of the given size at the wanted scale, reduced until it
