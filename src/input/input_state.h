@@ -16,6 +16,7 @@ struct InputState {
   bool end_held = false;
   bool home_held = false;
   bool ctrl_skip = false;
+  bool fast_forward = false;  // the scenario fast-forwards: screen helpers draw nothing
   int wheel = 0;
   int left_clicks = 0;
   int right_clicks = 0;
