@@ -13,7 +13,7 @@ Rect screenRect(const Engine& e) {
   return Rect{0, 0, e.st.shell.clientWidth, e.st.shell.clientHeight};
 }
 
-bool fastForward(const Engine& e) { return e.st.input.fast_forward; }
+bool fastForward(const Engine& e) { return e.st.vm.fast_forward != 0; }
 
 // A plain rectangle copy between surfaces, clipped as a bitmap copy clips.
 bool copyRect(const Surface& dest, const Surface& source, int32_t x, int32_t y, int32_t w,

@@ -1,0 +1,139 @@
+#include "host/headless/headless_host.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/folders.h"
+#include "host/png_write.h"
+
+namespace pendrelo::host {
+namespace {
+
+// Clock reads or empty pumps in a row, without a sleep, that make one virtual millisecond.
+constexpr int kSpinPolls = 4;
+// Virtual wall time at clock 0: fixed so that runs are repeatable.
+constexpr uint32_t kLockPollMs = 10;
+constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(InputScript script, std::string home)
+    : script_(std::move(script)),
+      home_(std::move(home)),
+      frame_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3, 0) {}
+
+void HeadlessHost::advance(uint32_t ms) {
+  clock_ += ms;
+  pollsWithoutSleep_ = 0;
+}
+
+void HeadlessHost::poll() {
+  if (++pollsWithoutSleep_ >= kSpinPolls) advance(1);
+}
+
+uint32_t HeadlessHost::nowMs() {
+  uint32_t now = clock_;
+  poll();
+  return now;
+}
+
+void HeadlessHost::sleepMs(uint32_t ms) {
+  advance(ms);
+  releaseDueEvents();
+}
+
+int64_t HeadlessHost::wallSeconds() {
+  return kWallStart + clock_ / 1000;
+}
+
+bool HeadlessHost::createWindow(const WindowSpec&) {
+  window_ = WindowStatus{true, false, false, true, true};
+  return true;
+}
+
+void HeadlessHost::destroyWindow() {
+  if (!window_.exists) return;
+  window_ = WindowStatus{};
+  Message destroy;
+  destroy.kind = MsgKind::Destroy;
+  events_.post(destroy);
+}
+
+bool HeadlessHost::setTimer(int id, uint32_t periodMs) {
+  events_.setTimer(id, periodMs, clock_);
+  return true;
+}
+
+void HeadlessHost::releaseDueEvents() {
+  while (nextEvent_ < script_.events.size() &&
+         static_cast<int32_t>(clock_ - script_.events[nextEvent_].time) >= 0) {
+    const ScriptEvent& ev = script_.events[nextEvent_++];
+    switch (ev.kind) {
+      case ScriptEvent::Kind::Message:
+        if (ev.message.kind == MsgKind::SizeMinimised) window_.minimised = true;
+        events_.pushInput(ev.message);
+        break;
+      case ScriptEvent::Kind::Shot:
+        if (!writeScreenshot(ev.path))
+          std::fprintf(stderr, "pendrelo: cannot write the screenshot %s\n", ev.path.c_str());
+        break;
+      case ScriptEvent::Kind::Dump:
+        if (dumpHandler_) dumpHandler_(ev.path);
+        break;
+    }
+  }
+}
+
+bool HeadlessHost::takeMessage(Message& out, int32_t preferUser) {
+  releaseDueEvents();
+  if (events_.take(out, preferUser, clock_)) return true;
+  poll();
+  return false;
+}
+
+void HeadlessHost::present(const PictureView& picture, Rect rect) {
+  if (!picture.pixels) return;
+  int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+  int right = std::min({rect.right, picture.width, kPictureWidth});
+  int bottom = std::min({rect.bottom, picture.height, kPictureHeight});
+  for (int y = top; y < bottom; ++y) {
+    // Surfaces are stored bottom-up; the frame is kept top row first.
+    const uint8_t* src =
+        picture.pixels + static_cast<size_t>(picture.height - 1 - y) * picture.stride + left * 3;
+    uint8_t* dst = frame_.data() + (static_cast<size_t>(y) * kPictureWidth + left) * 3;
+    if (right > left) std::memcpy(dst, src, static_cast<size_t>(right - left) * 3);
+  }
+}
+
+Answer HeadlessHost::messageBox(std::string_view caption, std::string_view text, Buttons buttons) {
+  Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+  if (!script_.answers.empty()) {
+    const std::string word = script_.answers.front();
+    script_.answers.pop_front();
+    if (buttons == Buttons::YesNo) answer = word == "no" ? Answer::No : Answer::Yes;
+  }
+  boxes_.push_back(RecordedBox{std::string(caption), std::string(text), buttons, answer});
+  return answer;
+}
+
+bool HeadlessHost::acquireInstanceLock(uint32_t timeoutMs) {
+  // Waits in virtual time: the other copy is a real process, so polling is all that can help.
+  const std::string path = instanceLockPath(home_);
+  for (uint32_t waited = 0;; waited += kLockPollMs) {
+    if (lock_.tryAcquire(path)) return true;
+    if (waited >= timeoutMs) return false;
+    advance(kLockPollMs);
+  }
+}
+
+std::string HeadlessHost::tempFolder() {
+  return engineTempFolder(home_);
+}
+
+std::string HeadlessHost::currentFolder() { return processCurrentFolder(); }
+
+bool HeadlessHost::writeScreenshot(const std::string& path) const {
+  return writePngBgr(path, frame_, kPictureWidth, kPictureHeight);
+}
+
+}  // namespace pendrelo::host

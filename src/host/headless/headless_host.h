@@ -1,0 +1,90 @@
+// host/headless — the deterministic host, for tests and tools. It provides:
+//   [x] a virtual clock that only sleeps move, plus the spin rule: a few clock reads or empty
+//       pumps in a row without a sleep advance it by 1 ms, so loops that never sleep progress
+//   [x] a virtual window that exists, is shown, active and focused from creation
+//   [x] input from a script (events at virtual times), released into the queue when due
+//   [x] message boxes recorded and answered from the script (yes/OK when it says nothing)
+//   [x] the last presented picture, for --screenshot and the script's shot event
+//   [x] the single-instance lock and the engine's temporary folder (real files under --home)
+//   [ ] sound, movies, glyphs: added with the subsystems that need them
+// The same scenario and script always give the same words, reports and pixels.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/event_core.h"
+#include "host/headless/input_script.h"
+#include "host/host.h"
+#include "host/instance_lock.h"
+
+namespace pendrelo::host {
+
+struct RecordedBox {
+  std::string caption, text;  // UTF-8
+  Buttons buttons;
+  Answer answer;
+};
+
+class HeadlessHost : public Host {
+ public:
+  HeadlessHost(InputScript script, std::string home);
+
+  uint32_t nowMs() override;
+  void sleepMs(uint32_t ms) override;
+  int64_t wallSeconds() override;
+
+  bool createWindow(const WindowSpec& spec) override;
+  void destroyWindow() override;
+  void showWindow(bool show) override { window_.visible = show && window_.exists; }
+  void raiseWindow() override {}
+  void minimiseWindow() override { window_.minimised = true; }
+  void restoreWindow() override { window_.minimised = false; }
+  WindowStatus windowStatus() override { return window_; }
+  bool setTimer(int id, uint32_t periodMs) override;
+  void killTimer(int id) override { events_.killTimer(id); }
+  bool takeMessage(Message& out, int32_t preferUser) override;
+  void postMessage(const Message& message) override { events_.post(message); }
+
+  void invalidate(Rect rect) override { events_.invalidate(rect); }
+  bool takeInvalidRect(Rect& out) override { return events_.takeInvalidRect(out); }
+  void present(const PictureView& picture, Rect rect) override;
+
+  Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
+
+  bool acquireInstanceLock(uint32_t timeoutMs) override;
+  std::string tempFolder() override;
+  std::string currentFolder() override;
+  uint32_t cpuFeatures() override { return 0x7; }
+  long lastError() override { return 0; }
+
+  // Test and tool hooks.
+  const std::vector<RecordedBox>& boxes() const { return boxes_; }
+  // The last presented picture, top row first, B,G,R.
+  const std::vector<uint8_t>& frame() const { return frame_; }
+  bool writeScreenshot(const std::string& path) const;
+  // Called for the script's dump event (the engine writes its state).
+  void setDumpHandler(std::function<void(const std::string&)> handler) {
+    dumpHandler_ = std::move(handler);
+  }
+
+ private:
+  void advance(uint32_t ms);
+  void releaseDueEvents();
+  void poll();
+
+  InputScript script_;
+  size_t nextEvent_ = 0;
+  std::string home_;
+  uint32_t clock_ = 0;
+  int pollsWithoutSleep_ = 0;
+  EventCore events_;
+  WindowStatus window_;
+  std::vector<uint8_t> frame_;
+  std::vector<RecordedBox> boxes_;
+  InstanceLock lock_;
+  std::function<void(const std::string&)> dumpHandler_;
+};
+
+}  // namespace pendrelo::host

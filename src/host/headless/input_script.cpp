@@ -1,0 +1,210 @@
+#include "host/headless/input_script.h"
+
+#include <algorithm>
+#include <charconv>
+#include <map>
+#include <sstream>
+
+namespace pendrelo::host {
+namespace {
+
+int32_t namedKey(const std::string& name) {
+  static const std::map<std::string, int32_t> keys = {
+      {"Return", vk::kReturn},   {"Space", vk::kSpace},  {"Escape", vk::kEscape},
+      {"Control", vk::kControl}, {"Shift", vk::kShift},  {"Alt", vk::kMenu},
+      {"Up", vk::kUp},           {"Down", vk::kDown},    {"Left", vk::kLeft},
+      {"Right", vk::kRight},     {"PageUp", vk::kPrior}, {"PageDown", vk::kNext},
+      {"Home", vk::kHome},       {"End", vk::kEnd},      {"Tab", vk::kTab},
+      {"Backspace", vk::kBack},
+  };
+  auto it = keys.find(name);
+  return it == keys.end() ? -1 : it->second;
+}
+
+bool toInt(const std::string& text, int32_t& out) {
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+Message pointer(MsgKind kind, int32_t x, int32_t y) {
+  Message m;
+  m.kind = kind;
+  m.x = x;
+  m.y = y;
+  return m;
+}
+
+struct LineParser {
+  InputScript& script;
+  std::vector<std::string> words;
+  uint32_t time = 0;
+  std::string error;
+
+  void add(const Message& m) {
+    ScriptEvent ev;
+    ev.time = time;
+    ev.message = m;
+    ev.message.time = time;
+    script.events.push_back(ev);
+  }
+  bool point(size_t at, int32_t& x, int32_t& y) {
+    if (words.size() < at + 2 || !toInt(words[at], x) || !toInt(words[at + 1], y)) {
+      error = "expected X Y";
+      return false;
+    }
+    return true;
+  }
+  bool rightButton(size_t at) { return words.size() > at && words[at] == "right"; }
+
+  bool clickEvent(bool right) {
+    int32_t x, y;
+    if (!point(2, x, y)) return false;
+    add(pointer(MsgKind::MouseMove, x, y));
+    add(pointer(right ? MsgKind::RButtonDown : MsgKind::LButtonDown, x, y));
+    add(pointer(right ? MsgKind::RButtonUp : MsgKind::LButtonUp, x, y));
+    return true;
+  }
+  bool buttonEvent(bool press) {
+    int32_t x, y;
+    if (!point(2, x, y)) return false;
+    bool right = rightButton(4);
+    add(pointer(MsgKind::MouseMove, x, y));
+    MsgKind kind = press ? (right ? MsgKind::RButtonDown : MsgKind::LButtonDown)
+                         : (right ? MsgKind::RButtonUp : MsgKind::LButtonUp);
+    add(pointer(kind, x, y));
+    return true;
+  }
+  bool keyEvent(bool down) {
+    if (words.size() < 3) {
+      error = "expected a key name";
+      return false;
+    }
+    std::string name = words[2];
+    bool alt = name.rfind("Alt+", 0) == 0;
+    if (alt) name = name.substr(4);
+    int32_t code = keyCodeFromName(name);
+    if (code < 0) {
+      error = "unknown key '" + words[2] + "'";
+      return false;
+    }
+    Message m;
+    m.kind = alt ? (down ? MsgKind::SysKeyDown : MsgKind::SysKeyUp)
+                 : (down ? MsgKind::KeyDown : MsgKind::KeyUp);
+    m.code = code;
+    add(m);
+    return true;
+  }
+  bool fileEvent(ScriptEvent::Kind kind) {
+    if (words.size() < 3) {
+      error = "expected a file name";
+      return false;
+    }
+    ScriptEvent ev;
+    ev.time = time;
+    ev.kind = kind;
+    ev.path = words[2];
+    script.events.push_back(ev);
+    return true;
+  }
+  bool simple(MsgKind kind) {
+    Message m;
+    m.kind = kind;
+    add(m);
+    return true;
+  }
+  bool wheelEvent() {
+    int32_t notches;
+    if (words.size() < 3 || !toInt(words[2], notches)) {
+      error = "expected wheel notches";
+      return false;
+    }
+    Message m;
+    m.kind = MsgKind::MouseWheel;
+    m.code = notches * 120;
+    add(m);
+    return true;
+  }
+  bool answer(size_t at) {
+    if (words.size() <= at || (words[at] != "yes" && words[at] != "no" && words[at] != "ok")) {
+      error = "answer needs yes, no or ok";
+      return false;
+    }
+    script.answers.push_back(words[at]);
+    return true;
+  }
+
+  bool event() {
+    const std::string& kind = words[1];
+    if (kind == "click") return clickEvent(false);
+    if (kind == "rclick") return clickEvent(true);
+    if (kind == "press") return buttonEvent(true);
+    if (kind == "release") return buttonEvent(false);
+    if (kind == "move") {
+      int32_t x, y;
+      if (!point(2, x, y)) return false;
+      add(pointer(MsgKind::MouseMove, x, y));
+      return true;
+    }
+    if (kind == "down") return keyEvent(true);
+    if (kind == "up") return keyEvent(false);
+    if (kind == "wheel") return wheelEvent();
+    if (kind == "close") return simple(MsgKind::Close);
+    if (kind == "minimise") return simple(MsgKind::SizeMinimised);
+    if (kind == "shot") return fileEvent(ScriptEvent::Kind::Shot);
+    if (kind == "dump") return fileEvent(ScriptEvent::Kind::Dump);
+    if (kind == "answer") return answer(2);
+    error = "unknown event '" + kind + "'";
+    return false;
+  }
+};
+
+}  // namespace
+
+int32_t keyCodeFromName(const std::string& name) {
+  if (int32_t code = namedKey(name); code >= 0) return code;
+  if (name.size() == 1 &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= '0' && name[0] <= '9')))
+    return name[0];
+  int32_t n = 0;
+  if (name.size() >= 2 && name[0] == 'F' && toInt(name.substr(1), n) && n >= 1 && n <= 12)
+    return vk::kF1 + n - 1;
+  if (name.rfind("Numpad", 0) == 0 && toInt(name.substr(6), n) && n >= 0 && n <= 9)
+    return vk::kNumpad0 + n;
+  return -1;
+}
+
+bool parseInputScript(const std::string& text, InputScript& out, std::string& error) {
+  std::istringstream lines(text);
+  std::string line;
+  uint32_t lastTime = 0;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    line = line.substr(0, line.find('#'));
+    LineParser p{out, {}, 0, {}};
+    std::istringstream words(line);
+    for (std::string w; words >> w;) p.words.push_back(w);
+    if (p.words.empty()) continue;
+    bool ok;
+    if (p.words[0] == "answer") {
+      ok = p.answer(1);
+    } else {
+      int32_t t = 0;
+      if (!toInt(p.words[0], t) || t < 0 || p.words.size() < 2) {
+        error = std::to_string(number) + ": expected 'TIME EVENT ...' or 'answer ...'";
+        return false;
+      }
+      if (static_cast<uint32_t>(t) < lastTime) {
+        error = std::to_string(number) + ": times must rise";
+        return false;
+      }
+      lastTime = p.time = static_cast<uint32_t>(t);
+      ok = p.event();
+    }
+    if (!ok) {
+      error = std::to_string(number) + ": " + p.error;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace pendrelo::host

@@ -1,0 +1,31 @@
+// The input script of a headless run: events at virtual times, and answers for message boxes.
+// The format is documented in the README.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/message.h"
+
+namespace pendrelo::host {
+
+struct ScriptEvent {
+  enum class Kind { Message, Shot, Dump };
+  uint32_t time = 0;
+  Kind kind = Kind::Message;
+  Message message;   // Kind::Message
+  std::string path;  // Kind::Shot, Kind::Dump
+};
+
+struct InputScript {
+  std::vector<ScriptEvent> events;  // in rising time order
+  std::deque<std::string> answers;  // "yes", "no", "ok", in order
+};
+
+// Parses a script; on a bad line returns false with "LINE: why" in error.
+bool parseInputScript(const std::string& text, InputScript& out, std::string& error);
+// Windows virtual-key number of a script key name ("Return", "A", "F5", "Numpad3"); -1 if unknown.
+int32_t keyCodeFromName(const std::string& name);
+
+}  // namespace pendrelo::host

@@ -1,0 +1,51 @@
+#include "shell/confirmation.h"
+
+#include "engine.h"
+#include "shell/reporters.h"
+
+namespace pendrelo {
+namespace {
+
+// The confirmation code asked for each pending request.
+int confirmationCode(int request) {
+  switch (request) {
+    case kRequestQuit:
+      return 0;
+    case kRequestMainMenu:
+      return 1;
+    case kRequestExtraMenu:
+      return 2;
+    case kRequestSceneMenu:
+      return 3;
+    case kRequestStaffRoom:
+      return 10;
+    default:
+      return 11;
+  }
+}
+
+int onYes(Engine& e) {
+  ShellState& s = e.st.shell;
+  if (s.pendingRequest == kRequestSkipMovie) {
+    s.runState = kMovieSkipConfirmed;
+    return 1;
+  }
+  s.runState = kEnding;
+  if (s.pendingRequest == kRequestQuit) {
+    s.exitConfirmed = true;
+    if (e.host.windowStatus().minimised) e.host.restoreWindow();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int confirmRequest(Engine& e) {
+  ShellState& s = e.st.shell;
+  if (confirm(e, confirmationCode(s.pendingRequest)) == 1) return onYes(e);
+  s.pendingRequest = kRequestQuit;
+  s.runState = kRunning;
+  return 1;
+}
+
+}  // namespace pendrelo

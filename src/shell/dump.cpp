@@ -1,0 +1,57 @@
+#include "shell/dump.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "base/sjis.h"
+#include "engine.h"
+
+namespace pendrelo {
+
+std::string dumpJson(Engine& e) {
+  const ShellState& s = e.st.shell;
+  const VmState& vm = e.st.vm;
+  nlohmann::ordered_json j;
+  j["runState"] = s.runState;
+  j["pendingRequest"] = s.pendingRequest;
+  j["exitConfirmed"] = s.exitConfirmed;
+  j["startMode"] = s.startMode;
+  j["passes"] = s.passes;
+  j["ticks"] = s.ticks;
+  j["windows_hidden"] = s.windows_hidden;
+  j["inGame"] = s.inGame;
+  j["currentScenario"] = vm.currentScenario;
+  j["currentLabel"] = vm.currentLabel;
+  j["pc"] = vm.pc;
+  j["frameDepth"] = vm.frameDepth;
+  j["returnTarget"] = vm.scenarioWords[241] & 0x01C0;
+  j["sceneTitle"] = sjis::toUtf8(vm.sceneTitle);
+  j["words"] = std::vector<uint16_t>(vm.scenarioWords.begin(), vm.scenarioWords.begin() + 248);
+  nlohmann::ordered_json reports = nlohmann::ordered_json::array();
+  for (const Report& r : s.reports)
+    reports.push_back({{"kind", r.kind}, {"code", r.code}, {"text", r.text}});
+  j["reports"] = reports;
+  j["clockMs"] = e.host.nowMs();
+  return j.dump(1) + "\n";
+}
+
+bool writeDump(Engine& e, const std::string& path) {
+  std::string temp = path + ".tmp";
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out << dumpJson(e);
+    out.flush();
+    if (!out) {
+      std::fprintf(stderr, "pendrelo: cannot write the dump %s\n", path.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temp.c_str(), path.c_str()) != 0) {
+    std::fprintf(stderr, "pendrelo: cannot write the dump %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace pendrelo

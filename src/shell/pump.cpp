@@ -1,0 +1,62 @@
+#include "shell/pump.h"
+
+#include <algorithm>
+
+#include "engine.h"
+#include "input/flags.h"
+#include "shell/confirmation.h"
+#include "shell/window_proc.h"
+
+namespace pendrelo {
+namespace {
+
+constexpr int32_t kLogScrollRepeat = 1128;
+
+// --run-ms: the run ends as on a confirmed quit once the clock reaches the limit.
+bool runTimeIsUp(Engine& e) {
+  if (!e.options.runMs || e.host.nowMs() < *e.options.runMs) return false;
+  ShellState& s = e.st.shell;
+  s.runState = kEnding;
+  s.pendingRequest = kRequestQuit;
+  s.exitConfirmed = true;
+  return true;
+}
+
+}  // namespace
+
+int pumpMessages(Engine& e) {
+  host::Message message;
+  if (!e.host.takeMessage(message, kLogScrollRepeat)) return 1;
+  if (message.kind == host::MsgKind::Quit) return 0;
+  windowProc(e, message);
+  return 1;
+}
+
+int pumpStep(Engine& e) {
+  if (runTimeIsUp(e)) return 0;
+  ShellState& s = e.st.shell;
+  if (s.demoSection) return pumpMessages(e);
+  if (!e.host.windowStatus().active && s.startMode == 0 && !s.exitConfirmed) {
+    clearInputFlags(e);
+    return pumpMessages(e);
+  }
+  if (s.runState == kConfirming) {
+    if (e.st.vm.blockChanged) {
+      s.runState = kRunning;
+      return 1;
+    }
+    return confirmRequest(e);
+  }
+  return pumpMessages(e);
+}
+
+uint32_t random(Engine& e, uint32_t n) {
+  uint32_t* state = e.st.shell.randomState;
+  uint32_t t = state[0] + state[1] + e.host.nowMs();
+  state[0] = (state[1] >> 1) | (state[1] << 31);
+  state[1] = t;
+  uint64_t range = std::min<uint32_t>(n, 65535);
+  return static_cast<uint32_t>((range * (t >> 16)) >> 16);
+}
+
+}  // namespace pendrelo

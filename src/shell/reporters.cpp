@@ -1,0 +1,107 @@
+#include "shell/reporters.h"
+
+#include <cstring>
+#include <string>
+
+#include "base/format.h"
+#include "base/sjis.h"
+#include "engine.h"
+#include "shell/pump.h"
+#include "shell/report_texts.h"
+
+namespace pendrelo {
+namespace {
+
+constexpr size_t kTextBuffer = 256;
+constexpr size_t kPrefixBuffer = 128;
+
+std::string cp932(std::string_view utf8) {
+  return sjis::fromUtf8(utf8);
+}
+
+// Formats a template that may hold up to two %s inserts; missing inserts are empty.
+std::string formatTemplate(std::string_view templateUtf8, std::string_view a, std::string_view b) {
+  std::string format = cp932(templateUtf8);
+  std::string first(a), second(b);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+  return formatCut(kTextBuffer, format.c_str(), first.c_str(), second.c_str());
+#pragma GCC diagnostic pop
+}
+
+void record(Engine& e, const char* kind, int code, const std::string& textCp932) {
+  e.st.shell.reports.push_back(Report{kind, code, sjis::toUtf8(textCp932)});
+}
+
+// Appends as much of tail as fits while text stays within limit bytes.
+void appendCut(std::string& text, std::string_view tail, size_t limit) {
+  if (text.size() >= limit) return;
+  text.append(sjis::cut(tail, limit - text.size()));
+}
+
+std::string fatalPrefix(Engine& e, int code) {
+  std::string prefix = formatCut(kPrefixBuffer, "%s[%d:%ld]\n", cp932("致命的エラー").c_str(), code,
+                                 e.host.lastError());
+  if (e.st.vm.currentScenario >= 0) {
+    appendCut(prefix, positionLine(e), kPrefixBuffer - 1);
+    appendCut(prefix, "\n", kPrefixBuffer - 1);
+  }
+  return prefix;
+}
+
+}  // namespace
+
+std::string positionLine(Engine& e) {
+  return formatCut(kPrefixBuffer, "%s%d %s %d[%s] CG %d", cp932("シナリオNo.").c_str(),
+                   e.st.vm.currentScenario, cp932("位置").c_str(), e.st.vm.currentLabel,
+                   e.st.vm.sceneTitle.c_str(), e.st.stage.background_code);
+}
+
+int fatalError(Engine& e, int code, std::string_view detail) {
+  if (e.st.shell.runState == kEnding) return 0;
+  std::string text = formatTemplate(texts::fatal(code), fatalPrefix(e, code), detail);
+  appendCut(text, cp932(texts::kFatalEnding), kTextBuffer - 1);
+  record(e, "fatal", code, text);
+  e.host.messageBox(texts::kWarningCaption, sjis::toUtf8(text), host::Buttons::Ok);
+  e.st.shell.runState = kEnding;
+  pumpStep(e);
+  return 0;
+}
+
+int warning(Engine& e, int code, std::string_view detail) {
+  std::string text = formatTemplate(texts::warning(code), detail, {});
+  record(e, "warning", code, text);
+  e.host.messageBox(texts::kWarningCaption, sjis::toUtf8(text), host::Buttons::Ok);
+  return pumpStep(e);
+}
+
+// Until the game's own message box exists, confirmations and notices use the system box.
+int confirm(Engine& e, int code) {
+  e.st.input.enter_held = false;
+  std::string text = formatTemplate(texts::confirmation(code), {}, {});
+  record(e, "confirm", code, text);
+  host::Answer answer =
+      e.host.messageBox(texts::kCaption, sjis::toUtf8(text), host::Buttons::YesNo);
+  return answer == host::Answer::Yes ? 1 : 0;
+}
+
+int notice(Engine& e, int code) {
+  e.st.input.enter_held = false;
+  std::string text = formatTemplate(texts::notice(code), {}, {});
+  record(e, "notice", code, text);
+  e.host.messageBox(texts::kCaption, sjis::toUtf8(text), host::Buttons::Ok);
+  return 1;
+}
+
+void systemError(Engine& e, int errorNumber, std::string_view detail) {
+  std::string systemText = cp932(std::strerror(errorNumber));
+  systemText = std::string(sjis::cut(systemText, 1023));
+  std::string text =
+      formatCut(1024 + kTextBuffer, "%s%s:%d[%s]", systemText.c_str(),
+                cp932("エラーコード").c_str(), errorNumber, std::string(detail).c_str());
+  record(e, "system", errorNumber, text);
+  e.host.messageBox(texts::kCaption, sjis::toUtf8(text), host::Buttons::Ok);
+}
+
+}  // namespace pendrelo

@@ -1,0 +1,81 @@
+#include "shell/window_proc.h"
+
+#include "engine.h"
+#include "input/flags.h"
+
+namespace pendrelo {
+namespace {
+
+using host::MsgKind;
+
+constexpr int kFrameTimerId = 1;
+
+void onSysKeyDown(Engine& e, const host::Message& m) {
+  ShellState& s = e.st.shell;
+  if (!s.minimised && !s.demoSection && m.code == host::vk::kF4) {
+    host::Message close;
+    close.kind = MsgKind::Close;
+    e.host.postMessage(close);
+    return;
+  }
+  clearFlagsForMenu(e);
+}
+
+void onActivate(Engine& e) {
+  if (e.st.shell.runState != kConfirming) e.host.invalidate({0, 0, 800, 600});
+}
+
+}  // namespace
+
+void frameTimer(Engine& e) {
+  e.st.shell.ticks += 1;
+}
+
+intptr_t windowProc(Engine& e, const host::Message& m) {
+  ShellState& s = e.st.shell;
+  switch (m.kind) {
+    case MsgKind::Destroy: {
+      host::Message quit;
+      quit.kind = MsgKind::Quit;
+      e.host.postMessage(quit);
+      return 0;
+    }
+    case MsgKind::Close:
+      // With no other request waiting this asks to quit; the pump step confirms it.
+      s.runState = kConfirming;
+      return 0;
+    case MsgKind::SizeMinimised:
+      s.minimised = true;
+      return 0;
+    case MsgKind::SizeMaximised:
+      e.st.input.ignore_next_click = true;
+      e.st.input.cancel_held = false;
+      e.st.input.click_flag = false;
+      return 0;
+    case MsgKind::QueryOpen:
+      s.minimised = false;
+      return 1;
+    case MsgKind::Activate:
+      onActivate(e);
+      return 0;
+    case MsgKind::KillFocus:
+      clearKeyFlags(e);
+      return 0;
+    case MsgKind::Timer:
+      if (m.code == kFrameTimerId) frameTimer(e);
+      return 0;
+    case MsgKind::SysKeyDown:
+      onSysKeyDown(e, m);
+      return 0;
+    case MsgKind::SysKeyUp:
+      clearFlagsForMenu(e);
+      return 0;
+    case MsgKind::Command:
+      clearFlagsForMenu(e);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace pendrelo
