@@ -7,13 +7,17 @@
 namespace pendrelo {
 namespace {
 
-Rect rectOf(int32_t x, int32_t y, int32_t w, int32_t h) { return Rect{x, y, x + w, y + h}; }
+Rect rectOf(int32_t x, int32_t y, int32_t w, int32_t h) {
+  return Rect{x, y, x + w, y + h};
+}
 
 Rect screenRect(const Engine& e) {
   return Rect{0, 0, e.st.shell.clientWidth, e.st.shell.clientHeight};
 }
 
-bool fastForward(const Engine& e) { return e.st.vm.fast_forward != 0; }
+bool fastForward(const Engine& e) {
+  return e.st.vm.fast_forward != 0;
+}
 
 // A plain rectangle copy between surfaces, clipped as a bitmap copy clips.
 bool copyRect(const Surface& dest, const Surface& source, int32_t x, int32_t y, int32_t w,
@@ -98,19 +102,18 @@ bool copyToMain(Engine& e, int index, int32_t x, int32_t y, int32_t w, int32_t h
   return ok;
 }
 
-bool showFromBuffer(Engine& e, int index, int32_t x, int32_t y, int32_t w, int32_t h,
-                    int32_t srcX, int32_t srcY) {
+bool showFromBuffer(Engine& e, int index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
+                    int32_t srcY) {
   if (fastForward(e) || w <= 0 || h <= 0) return false;
   e.host.invalidate(rectOf(x, y, w, h));
   return copyToMain(e, index, x, y, w, h, srcX, srcY, true);
 }
 
-bool copyBuffer(Engine& e, int destIndex, int srcIndex, int32_t x, int32_t y, int32_t w,
-                int32_t h, int32_t srcX, int32_t srcY) {
+bool copyBuffer(Engine& e, int destIndex, int srcIndex, int32_t x, int32_t y, int32_t w, int32_t h,
+                int32_t srcX, int32_t srcY) {
   if (fastForward(e) || w <= 0 || h <= 0) return false;
   const GraphicsState& g = e.st.graphics;
-  return copyRect(bufferSurface(g, destIndex), bufferSurface(g, srcIndex), x, y, w, h, srcX,
-                  srcY);
+  return copyRect(bufferSurface(g, destIndex), bufferSurface(g, srcIndex), x, y, w, h, srcX, srcY);
 }
 
 bool blitBuffer(Engine& e, int destIndex, int srcIndex, int32_t destX, int32_t destY, int32_t w,
@@ -137,13 +140,14 @@ bool clearBuffer(Engine& e, int index) {
   return ok;
 }
 
-bool fillBufferRect(Engine& e, int index, int32_t left, int32_t top, int32_t right,
-                    int32_t bottom, uint32_t gdiColour) {
+bool fillBufferRect(Engine& e, int index, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                    uint32_t gdiColour) {
   if (right < left) right = left - right;
   if (bottom < top) bottom = top - bottom;
   Rect rect{left, top, right, bottom};
   uint32_t colour = gdiToArgb(gdiColour, 255);
-  if (index != kWindowTarget) return fillRect(bufferSurface(e.st.graphics, index), rect, colour, kModeCopy);
+  if (index != kWindowTarget)
+    return fillRect(bufferSurface(e.st.graphics, index), rect, colour, kModeCopy);
   // The window shows virtualbuf; paint there and show the rectangle at once.
   Surface shown = bufferSurface(e.st.graphics, kVirtualBuf);
   bool ok = fillRect(shown, rect, colour, kModeCopy);
@@ -170,10 +174,14 @@ void waitCursorHide(Engine& e, bool updateNow) {
 }
 
 void waitCursorToggle(Engine& e, bool updateNow) {
-  if (e.st.graphics.waitCursorOn) waitCursorHide(e, updateNow);
-  else waitCursorShow(e, updateNow);
+  if (e.st.graphics.waitCursorOn)
+    waitCursorHide(e, updateNow);
+  else
+    waitCursorShow(e, updateNow);
 }
 
-void waitCursorReset(Engine& e) { e.st.graphics.waitCursorOn = false; }
+void waitCursorReset(Engine& e) {
+  e.st.graphics.waitCursorOn = false;
+}
 
 }  // namespace pendrelo

@@ -28,10 +28,10 @@ void paintWindow(Engine& e, host::Rect rect);
 // Rectangle copies between named buffers (index 0-55).
 bool copyToMain(Engine& e, int index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
                 int32_t srcY, bool present);
-bool showFromBuffer(Engine& e, int index, int32_t x, int32_t y, int32_t w, int32_t h,
-                    int32_t srcX, int32_t srcY);
-bool copyBuffer(Engine& e, int destIndex, int srcIndex, int32_t x, int32_t y, int32_t w,
-                int32_t h, int32_t srcX, int32_t srcY);
+bool showFromBuffer(Engine& e, int index, int32_t x, int32_t y, int32_t w, int32_t h, int32_t srcX,
+                    int32_t srcY);
+bool copyBuffer(Engine& e, int destIndex, int srcIndex, int32_t x, int32_t y, int32_t w, int32_t h,
+                int32_t srcX, int32_t srcY);
 bool blitBuffer(Engine& e, int destIndex, int srcIndex, int32_t destX, int32_t destY, int32_t w,
                 int32_t h, int32_t srcX, int32_t srcY, bool blend);
 bool drawToBuffer(Engine& e, int index, const Surface& picture, int32_t x, int32_t y, int32_t w,
@@ -40,8 +40,8 @@ bool drawToBuffer(Engine& e, int index, const Surface& picture, int32_t x, int32
 bool clearBuffer(Engine& e, int index);
 // Fills with a GDI colour (0x00BBGGRR). A right or bottom below left or top is taken as the
 // difference. Index 56 paints the window directly (through virtualbuf).
-bool fillBufferRect(Engine& e, int index, int32_t left, int32_t top, int32_t right,
-                    int32_t bottom, uint32_t gdiColour);
+bool fillBufferRect(Engine& e, int index, int32_t left, int32_t top, int32_t right, int32_t bottom,
+                    uint32_t gdiColour);
 
 // The scenario's colour n as a GDI colour; beyond the fixed table, the text colour table.
 uint32_t paletteColour(Engine& e, int n);

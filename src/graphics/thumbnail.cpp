@@ -43,7 +43,8 @@ bool makeSaveThumbnail(Engine& e, int previewIndex, const Surface* preview) {
   const GraphicsState& g = e.st.graphics;
   Surface thumb = bufferSurface(g, kSvBuf);
   if (previewIndex == -1) return reduceHalftone(thumb, bufferSurface(g, kMainBuf));
-  if (previewIndex == -2 || preview == nullptr) return fillRect(thumb, wholeRect(thumb), 0, kModeCopy);
+  if (previewIndex == -2 || preview == nullptr)
+    return fillRect(thumb, wholeRect(thumb), 0, kModeCopy);
   return blit(thumb, {0, 0}, *preview, wholeRect(*preview), kModeCopy);
 }
 
