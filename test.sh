@@ -11,3 +11,11 @@ if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
 else
   ctest --output-on-failure -j "$(ncpu)"
 fi
+
+# The parsers' fuzz targets, each for a bounded time, when clang is at hand.
+if command -v clang++ >/dev/null 2>&1; then
+  build_fuzz_tree "$ROOT/build-fuzz"
+  rm -rf "$ROOT/build-fuzz/corpus"
+  make_fuzz_seeds "$ROOT/build/tools/pendrelo-tool" "$ROOT/build-fuzz/corpus"
+  run_fuzzers "$ROOT/build-fuzz" "$ROOT/build-fuzz/corpus" 30
+fi
