@@ -11,7 +11,11 @@ int runDisasm(const Args& args);
 int runOpcodes(const Args& args);
 
 const std::vector<Command>& commands() {
-  static const std::vector<Command> table = {};
+  static const std::vector<Command> table = {
+      {"asm", "asm SOURCE OUT | asm --archive OUT SOURCE...  assemble scenario source", runAsm},
+      {"disasm", "disasm BLOCK [--block N]  print a decoded block as scenario source", runDisasm},
+      {"opcodes", "opcodes  list the command table and which commands are supported", runOpcodes},
+  };
   return table;
 }
 
