@@ -12,6 +12,12 @@ int runOpcodes(const Args& args);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
+      {"list", "list ARCHIVE                      one line INDEX<TAB>SIZE per entry", runList},
+      {"extract", "extract ARCHIVE INDEX OUT [--raw] write one entry, decoded", runExtract},
+      {"pack",
+       "pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] FILE...  build an archive ('-': "
+       "empty slot)",
+       runPack},
       {"asm", "asm SOURCE OUT | asm --archive OUT SOURCE...  assemble scenario source", runAsm},
       {"disasm", "disasm BLOCK [--block N]  print a decoded block as scenario source", runDisasm},
       {"opcodes", "opcodes  list the command table and which commands are supported", runOpcodes},

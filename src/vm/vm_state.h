@@ -24,6 +24,7 @@ struct VmState {
   int16_t currentLabel = 0;
   int labelHint = 1;
   bool blockChanged = false;
+  int systemButtonsValue = 1;  // the value last given to opcode 158; entering a block resets it
 
   int16_t frameDepth = 0;
   std::array<int16_t, kFrameSlots> frameBlock{};
