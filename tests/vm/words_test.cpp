@@ -134,7 +134,7 @@ TEST(ReadMarks, IsTextReadCountsEverythingWhenSkippingUnreadIsAllowed) {
   r.vm().currentScenario = 7;
   r.vm().currentLabel = 1;
   EXPECT_TRUE(isTextRead(r.e()));
-  r.vm().m_skip = true;
+  r.e().st.persist.config.m_skip = 1;
   EXPECT_FALSE(isTextRead(r.e()));
   markTextRead(r.e(), true);
   EXPECT_TRUE(isTextRead(r.e()));
@@ -144,11 +144,11 @@ TEST(ReadMarks, AnUnreadCheckEndsTheFastForwardAndPutsBackTheMusicSetting) {
   VmRig r;
   r.vm().currentScenario = 7;
   r.vm().fast_forward = 2;
-  r.vm().fastForwardSavedBgm = true;
-  r.vm().bgmSetting = false;
+  r.vm().fastForwardSavedBgm = 1;
+  r.e().st.persist.config.bgm = 0;
   EXPECT_FALSE(checkReadForSkip(r.e()));
   EXPECT_EQ(r.vm().fast_forward, 0);
-  EXPECT_TRUE(r.vm().bgmSetting);
+  EXPECT_EQ(r.e().st.persist.config.bgm, 1);
 }
 
 TEST(ReadMarks, FirstModeFastForwardEndsAtAReadCheckWhenWord15Bit0IsSet) {
