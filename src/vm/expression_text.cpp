@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vm/bytecode.h"
+#include "vm/text_join.h"
 
 namespace pendrelo {
 
@@ -127,8 +128,8 @@ std::string hex2(uint8_t b) {
 
 std::string rawText(std::span<const uint8_t> bytes) {
   std::string s = "#[";
-  for (size_t i = 0; i < bytes.size(); ++i) s += (i ? " 0x" : "0x") + hex2(bytes[i]);
-  return s + "]";
+  for (size_t i = 0; i < bytes.size(); ++i) s += join(i ? " 0x" : "0x", hex2(bytes[i]));
+  return join(s, "]");
 }
 
 std::string render(const std::vector<Node>& nodes, int n) {
@@ -137,12 +138,12 @@ std::string render(const std::vector<Node>& nodes, int n) {
   if (node.right < 0) {
     std::string inner = render(nodes, node.left);
     bool wrap = nodes[static_cast<size_t>(node.left)].level < kUnaryLevel;
-    return "!" + (wrap ? "(" + inner + ")" : inner);
+    return wrap ? join("!(", inner, ")") : join("!", inner);
   }
   std::string l = render(nodes, node.left), r = render(nodes, node.right);
-  if (nodes[static_cast<size_t>(node.left)].level < node.level) l = "(" + l + ")";
-  if (nodes[static_cast<size_t>(node.right)].level <= node.level) r = "(" + r + ")";
-  return l + " " + node.text + " " + r;
+  if (nodes[static_cast<size_t>(node.left)].level < node.level) l = join("(", l, ")");
+  if (nodes[static_cast<size_t>(node.right)].level <= node.level) r = join("(", r, ")");
+  return join(l, " ", node.text, " ", r);
 }
 
 // Builds the tree of a well-formed encoding; false for anything infix cannot say.
@@ -197,11 +198,11 @@ bool parseField(TokenCursor& cur, uint8_t& word, uint16_t& mask, std::string& er
 }
 
 std::string fieldText(uint8_t word, uint16_t mask) {
-  std::string s = "w[" + std::to_string(word) + "]";
+  std::string s = join("w[", std::to_string(word), "]");
   if (mask == 0xFFFF) return s;
   char buf[16];
   std::snprintf(buf, sizeof buf, ".0x%04X", mask);
-  return s + buf;
+  return join(s, buf);
 }
 
 bool compileExpression(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
