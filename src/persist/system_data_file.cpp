@@ -55,10 +55,10 @@ void systemDataApply(std::vector<uint16_t>& words, const std::vector<uint8_t>& i
 SystemDataRead systemDataReadFile(Engine& e) {
   if (e.st.platform.saveFolder.empty()) return {};  // no save folder was prepared
   std::vector<uint8_t> image;
-  const ReadResult r = readFilePrefix(systemDataPath(e), kSystemDataBytes, image);
-  if (r == ReadResult::Missing || r == ReadResult::CannotOpen) return {};
+  const PrefixReadResult r = readFilePrefix(systemDataPath(e), kSystemDataBytes, image);
+  if (r == PrefixReadResult::Missing || r == PrefixReadResult::CannotOpen) return {};
   systemDataApply(e.st.vm.scenarioWords, image);
-  if (r == ReadResult::Failed && !image.empty()) {
+  if (r == PrefixReadResult::Failed && !image.empty()) {
     return {SystemDataRead::ReadError, image.size()};
   }
   if (image.empty()) return {SystemDataRead::Nothing, 0};

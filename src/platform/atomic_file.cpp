@@ -79,10 +79,10 @@ WriteResult writeFileAtomically(const std::string& path, std::span<const uint8_t
   return WriteResult::Ok;
 }
 
-ReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+PrefixReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
   out.clear();
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.ok()) return errno == ENOENT ? ReadResult::Missing : ReadResult::CannotOpen;
+  if (!fd.ok()) return errno == ENOENT ? PrefixReadResult::Missing : PrefixReadResult::CannotOpen;
   out.resize(maxBytes);
   size_t done = 0;
   while (done < maxBytes) {
@@ -90,13 +90,13 @@ ReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.resize(done);
-      return ReadResult::Failed;
+      return PrefixReadResult::Failed;
     }
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
   out.resize(done);
-  return ReadResult::Ok;
+  return PrefixReadResult::Ok;
 }
 
 bool folderExists(const std::string& path) {

@@ -27,12 +27,12 @@ enum class WriteResult {
 WriteResult writeFileAtomically(const std::string& path, std::span<const uint8_t> data,
                                 const WriteFault* fault = nullptr);
 
-enum class ReadResult { Ok, Missing, CannotOpen, Failed };
+enum class PrefixReadResult { Ok, Missing, CannotOpen, Failed };
 
 // Reads at most `maxBytes` bytes of a file from its start (the whole file when smaller).
 // Missing: the file does not exist; CannotOpen: it exists but cannot be opened; Failed: a read
 // failed (`out` then holds what was read before the failure).
-ReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
+PrefixReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
 
 bool folderExists(const std::string& path);
 bool fileExists(const std::string& path);

@@ -26,7 +26,7 @@ std::string documentsFromUserDirs(const std::string& home) {
   std::string config = environment("XDG_CONFIG_HOME");
   if (config.empty()) config = home + "/.config";
   std::vector<uint8_t> bytes;
-  if (readFilePrefix(config + "/user-dirs.dirs", 65536, bytes) != ReadResult::Ok) return {};
+  if (readFilePrefix(config + "/user-dirs.dirs", 65536, bytes) != PrefixReadResult::Ok) return {};
   const std::string text(bytes.begin(), bytes.end());
   const std::string key = "\nXDG_DOCUMENTS_DIR=\"";
   const size_t at = ("\n" + text).find(key);

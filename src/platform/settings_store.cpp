@@ -46,10 +46,10 @@ void hiveLoad(Hive& hive, const std::string& file, HiveRoot root) {
   hive.file = file;
   if (file.empty()) return;
   std::vector<uint8_t> bytes;
-  const ReadResult read = readFilePrefix(file, kMaxHiveBytes, bytes);
-  if (read == ReadResult::Missing) return;
+  const PrefixReadResult read = readFilePrefix(file, kMaxHiveBytes, bytes);
+  if (read == PrefixReadResult::Missing) return;
   RegParseResult parsed;
-  if (read == ReadResult::Ok && bytes.size() < kMaxHiveBytes) {
+  if (read == PrefixReadResult::Ok && bytes.size() < kMaxHiveBytes) {
     parsed = parseRegFile(bytes, root, hive);
   }
   if (!parsed.recognised) {

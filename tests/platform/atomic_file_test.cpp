@@ -85,13 +85,13 @@ TEST(AtomicFile, ReadPrefixStopsAtTheLimitOrTheEnd) {
   TempFolder dir;
   const std::string file = dir / "data.bin";
   std::vector<uint8_t> out;
-  EXPECT_EQ(readFilePrefix(file, 100, out), ReadResult::Missing);
+  EXPECT_EQ(readFilePrefix(file, 100, out), PrefixReadResult::Missing);
   writeBytes(file, pattern(50, 8));
-  EXPECT_EQ(readFilePrefix(file, 100, out), ReadResult::Ok);
+  EXPECT_EQ(readFilePrefix(file, 100, out), PrefixReadResult::Ok);
   EXPECT_EQ(out, pattern(50, 8));
-  EXPECT_EQ(readFilePrefix(file, 20, out), ReadResult::Ok);
+  EXPECT_EQ(readFilePrefix(file, 20, out), PrefixReadResult::Ok);
   EXPECT_EQ(out.size(), 20u);
-  EXPECT_EQ(readFilePrefix(dir.path(), 20, out), ReadResult::Failed);  // a folder reads EISDIR
+  EXPECT_EQ(readFilePrefix(dir.path(), 20, out), PrefixReadResult::Failed);  // a folder reads EISDIR
 }
 
 }  // namespace
