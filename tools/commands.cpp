@@ -11,7 +11,14 @@ int runDisasm(const Args& args);
 int runOpcodes(const Args& args);
 
 const std::vector<Command>& commands() {
-  static const std::vector<Command> table = {};
+  static const std::vector<Command> table = {
+      {"list", "list ARCHIVE                      one line INDEX<TAB>SIZE per entry", runList},
+      {"extract", "extract ARCHIVE INDEX OUT [--raw] write one entry, decoded", runExtract},
+      {"pack",
+       "pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] FILE...  build an archive ('-': "
+       "empty slot)",
+       runPack},
+  };
   return table;
 }
 

@@ -16,6 +16,7 @@ struct InputState {
   bool end_held = false;
   bool home_held = false;
   bool ctrl_skip = false;
+  bool skipAllWaits = false;  // a cancel during block 6's waits ends the rest of them at once
   int wheel = 0;
   int left_clicks = 0;
   int right_clicks = 0;

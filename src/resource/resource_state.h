@@ -1,8 +1,26 @@
-// State owned by the resource subsystem.
+// State owned by the resource subsystem: the archive being read and the shared read buffer.
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "resource/file.h"
 
 namespace pendrelo {
 
-struct ResourceState {};
+// Failures a test can provoke without a broken disk or a full memory.
+struct ResourceFaults {
+  FileFaultHook file;                 // fails chosen opens and reads
+  size_t allocationLimit = SIZE_MAX;  // larger allocations fail as if memory ran out
+};
+
+struct ResourceState {
+  // The archive the loaders are reading (260 bytes on the original); their reports quote it.
+  std::string currentFileName;
+  // One raw entry as read from its archive; grows to the largest entry and never shrinks.
+  std::vector<uint8_t> readBuffer;
+  ResourceFaults faults;
+};
 
 }  // namespace pendrelo

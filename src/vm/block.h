@@ -1,10 +1,18 @@
 // Scenario blocks: loading a block of the scenario archive and finding its labels.
+//
+// A decoded block: 4 bytes unread, labelTableSize L (u16), codeSize C (u16), 4 bytes unread,
+// then L / 4 pairs (labelId, codeOffset) of u16 in ascending codeOffset order, C bytes of
+// bytecode, and the string area to the end of the block.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 namespace pendrelo {
 
 struct Engine;
+
+constexpr size_t kBlockHeaderSize = 12;
+constexpr char kScenarioArchiveName[] = "sall.snl";
 
 // Makes block current (loading it unless it already is) and sets pc := position; 0 on failure.
 int enterBlock(Engine& e, int block, uint16_t position);

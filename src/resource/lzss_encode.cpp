@@ -1,0 +1,139 @@
+#include "resource/lzss_encode.h"
+
+#include <algorithm>
+
+#include "resource/lzss.h"
+
+namespace pendrelo {
+
+namespace {
+
+constexpr int kHashBits = 15;
+constexpr size_t kMaxDistance = kLzssRingSize;  // the position about to be written is 4096 back
+
+struct Match {
+  size_t length = 0;
+  size_t distance = 0;
+};
+
+class Encoder {
+ public:
+  Encoder(const uint8_t* data, size_t size, LzssEncodeOptions options)
+      : data_(data),
+        size_(size),
+        options_(options),
+        head_(size_t{1} << kHashBits, -1),
+        prev_(kLzssRingSize, -1) {
+    out_.reserve(size / 2 + 16);
+  }
+
+  std::vector<uint8_t> run();
+
+ private:
+  size_t hashAt(size_t pos) const {
+    uint32_t v = data_[pos] | (data_[pos + 1] << 8) | (data_[pos + 2] << 16);
+    return (v * 2654435761u) >> (32 - kHashBits);
+  }
+  void insert(size_t pos);
+  Match find(size_t pos) const;
+  void emitFlag(bool reference);
+  void emitLiteral(size_t pos);
+  void emitReference(size_t pos, const Match& m);
+
+  const uint8_t* data_;
+  size_t size_;
+  LzssEncodeOptions options_;
+  std::vector<int64_t> head_, prev_;
+  std::vector<uint8_t> out_;
+  size_t flagAt_ = 0;
+  int flagBit_ = 8;
+};
+
+void Encoder::insert(size_t pos) {
+  if (pos + kLzssMinMatch > size_) return;
+  size_t h = hashAt(pos);
+  prev_[pos & (kLzssRingSize - 1)] = head_[h];
+  head_[h] = static_cast<int64_t>(pos);
+}
+
+Match Encoder::find(size_t pos) const {
+  Match best;
+  if (pos + kLzssMinMatch > size_) return best;
+  size_t limit = std::min(kLzssMaxMatch, size_ - pos);
+  int64_t candidate = head_[hashAt(pos)];
+  for (int chain = 0; chain < options_.maxChain && candidate >= 0; ++chain) {
+    size_t from = static_cast<size_t>(candidate);
+    if (pos - from > kMaxDistance) break;
+    size_t n = 0;
+    while (n < limit && data_[from + n] == data_[pos + n]) ++n;
+    if (n > best.length) {
+      best = {n, pos - from};
+      if (n == limit) break;
+    }
+    int64_t older = prev_[from & (kLzssRingSize - 1)];
+    if (older >= candidate) break;  // the slot was reused by a later position
+    candidate = older;
+  }
+  if (best.length < kLzssMinMatch) best = {};
+  return best;
+}
+
+void Encoder::emitFlag(bool reference) {
+  if (flagBit_ == 8) {
+    flagAt_ = out_.size();
+    out_.push_back(0);
+    flagBit_ = 0;
+  }
+  if (reference) out_[flagAt_] |= static_cast<uint8_t>(1u << flagBit_);
+  ++flagBit_;
+}
+
+void Encoder::emitLiteral(size_t pos) {
+  emitFlag(false);
+  out_.push_back(data_[pos]);
+}
+
+void Encoder::emitReference(size_t pos, const Match& m) {
+  emitFlag(true);
+  size_t write = (kLzssRingStart + pos) & (kLzssRingSize - 1);
+  size_t ring = (write - m.distance) & (kLzssRingSize - 1);
+  out_.push_back(static_cast<uint8_t>(ring));
+  out_.push_back(static_cast<uint8_t>(((ring >> 4) & 0xF0) | (m.length - kLzssMinMatch)));
+}
+
+std::vector<uint8_t> Encoder::run() {
+  size_t pos = 0;
+  Match current = find(0);
+  insert(0);
+  while (pos < size_) {
+    if (current.length == 0) {
+      emitLiteral(pos++);
+    } else {
+      if (options_.lazy && current.length < kLzssMaxMatch) {
+        Match next = find(pos + 1);
+        if (next.length > current.length) {
+          emitLiteral(pos++);
+          insert(pos);
+          current = next;
+          continue;
+        }
+      }
+      emitReference(pos, current);
+      for (size_t k = 1; k < current.length; ++k) insert(pos + k);
+      pos += current.length;
+    }
+    if (pos < size_) {
+      current = find(pos);
+      insert(pos);
+    }
+  }
+  return std::move(out_);
+}
+
+}  // namespace
+
+std::vector<uint8_t> lzssEncode(const uint8_t* data, size_t size, LzssEncodeOptions options) {
+  return Encoder(data, size, options).run();
+}
+
+}  // namespace pendrelo

@@ -1,0 +1,84 @@
+#include "resource/lzss_encode.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "resource/lzss.h"
+
+namespace pendrelo {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes textLike(size_t size, uint32_t seed) {
+  static const char* const kWords[] = {"the ",   "scene ", "voice ", "\x82\xa0", "\x82\xa2",
+                                       "window", "\r\n",   "click ", "label ",   "0123 "};
+  std::mt19937 rng(seed);
+  Bytes out;
+  while (out.size() < size) {
+    const char* w = kWords[rng() % 10];
+    while (*w && out.size() < size) out.push_back(static_cast<uint8_t>(*w++));
+  }
+  return out;
+}
+
+Bytes noise(size_t size, uint32_t seed) {
+  std::mt19937 rng(seed);
+  Bytes out(size);
+  for (auto& b : out) b = static_cast<uint8_t>(rng());
+  return out;
+}
+
+Bytes roundTrip(const Bytes& data, LzssEncodeOptions options) {
+  Bytes packed = lzssEncode(data.data(), data.size(), options);
+  Bytes back(data.size());
+  EXPECT_TRUE(lzssDecode(packed.data(), packed.size(), back.data(), back.size()));
+  return back;
+}
+
+TEST(LzssEncode, RoundTripsEveryKindOfInput) {
+  std::vector<std::pair<std::string, Bytes>> inputs = {
+      {"empty", {}},
+      {"one byte", {42}},
+      {"two bytes", {1, 1}},
+      {"long run", Bytes(100000, 0x7F)},
+      {"text", textLike(300000, 1)},
+      {"noise", noise(20000, 2)},
+      {"period just inside the window", Bytes()},
+      {"period of the whole ring", Bytes()},
+  };
+  for (size_t period : {4095u, 4096u}) {
+    Bytes block = noise(period, 3);
+    Bytes& data = inputs[period == 4095 ? 6 : 7].second;
+    for (int k = 0; k < 4; ++k) data.insert(data.end(), block.begin(), block.end());
+  }
+  for (const auto& [name, data] : inputs) {
+    SCOPED_TRACE(name);
+    for (bool lazy : {true, false}) EXPECT_EQ(roundTrip(data, {lazy, 256}), data);
+  }
+}
+
+TEST(LzssEncode, UsesTheWholeRingAndLongestMatches) {
+  // A block repeated at exactly 4096 bytes is found 4096 back: the position about to be written.
+  Bytes block = noise(4096, 5);
+  Bytes data = block;
+  data.insert(data.end(), block.begin(), block.end());
+  Bytes packed = lzssEncode(data.data(), data.size());
+  EXPECT_LT(packed.size(), 4096 * 9 / 8 + 4096 / 18 * 2 + 300);
+  Bytes run(18 * 100 + 1, 'a');
+  EXPECT_LE(lzssEncode(run.data(), run.size()).size(), 2u + 100 * 2 + 100 / 8 + 2);
+}
+
+TEST(LzssEncode, LazyMatchingNeverDoesWorseOnText) {
+  Bytes text = textLike(200000, 9);
+  size_t lazy = lzssEncode(text.data(), text.size(), {true, 256}).size();
+  size_t greedy = lzssEncode(text.data(), text.size(), {false, 256}).size();
+  EXPECT_LE(lazy, greedy);
+  EXPECT_LT(lazy, text.size() / 2);
+}
+
+}  // namespace
+}  // namespace pendrelo

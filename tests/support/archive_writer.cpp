@@ -1,0 +1,60 @@
+#include "support/archive_writer.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace pendrelo::testing {
+
+namespace {
+
+void put32(Bytes& out, uint32_t v) {
+  for (int k = 0; k < 4; ++k) out.push_back(static_cast<uint8_t>(v >> (8 * k)));
+}
+
+}  // namespace
+
+Bytes archiveBytes(const std::vector<Bytes>& entries) {
+  Bytes out;
+  put32(out, static_cast<uint32_t>(entries.size()));
+  for (const Bytes& entry : entries) put32(out, static_cast<uint32_t>(entry.size()));
+  for (const Bytes& entry : entries) out.insert(out.end(), entry.begin(), entry.end());
+  return out;
+}
+
+Bytes packedEntry(uint16_t flags, uint32_t dataLength, const Bytes& payload) {
+  Bytes out = {static_cast<uint8_t>(flags), static_cast<uint8_t>(flags >> 8)};
+  put32(out, dataLength);
+  out.insert(out.end(), payload.begin(), payload.end());
+  return out;
+}
+
+void writeFile(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+Bytes readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes bytesOf(const std::string& text) {
+  return Bytes(text.begin(), text.end());
+}
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "pendrelo-test-XXXXXX").string();
+  if (::mkdtemp(pattern.data())) path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+}
+
+}  // namespace pendrelo::testing

@@ -1,0 +1,195 @@
+// list, extract and pack, run as the built pendrelo-tool on archives from an independent writer.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/archive_writer.h"
+#include "support/paths.h"
+
+namespace pendrelo {
+namespace {
+
+using testing::archiveBytes;
+using testing::Bytes;
+using testing::bytesOf;
+using testing::packedEntry;
+using testing::readFile;
+using testing::storedEntry;
+using testing::TempDir;
+
+struct ToolRun {
+  int exitCode = -1;
+  std::string out, err;
+};
+
+// Paths here are our own temporary ones; arguments are quoted for the shell all the same.
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+ToolRun runTool(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string command = quoted(testing::toolBinary());
+  for (const std::string& a : args) command += " " + quoted(a);
+  command += " >" + quoted(dir.file("stdout")) + " 2>" + quoted(dir.file("stderr"));
+  int status = std::system(command.c_str());
+  ToolRun run;
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  Bytes out = readFile(dir.file("stdout")), err = readFile(dir.file("stderr"));
+  run.out.assign(out.begin(), out.end());
+  run.err.assign(err.begin(), err.end());
+  return run;
+}
+
+bool exists(const std::string& path) {
+  return std::ifstream(path).good();
+}
+
+// x, then 7 more x by an overlapping reference, then 4 spaces from the ring's fill.
+const Bytes kLzssPayload = {0x06, 'x', 0xEE, 0xF4, 0x00, 0x01};
+const Bytes kLzss = packedEntry(1, 12, kLzssPayload);
+
+Bytes sampleArchive() {
+  Bytes big(3 * 1024 * 1024);
+  for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<uint8_t>(k % 251);
+  return archiveBytes({storedEntry(bytesOf("stored")),
+                       kLzss,
+                       {},
+                       packedEntry(0x08, 0, bytesOf("\x89PNG\r\n")),
+                       packedEntry(0x02, 3, bytesOf("abc")),
+                       packedEntry(1, 13, kLzssPayload),
+                       storedEntry(big),
+                       packedEntry(0, 9, bytesOf("short"))});
+}
+
+TEST(ToolList, PrintsEverySlotOfTheSizeTable) {
+  TempDir dir;
+  testing::writeFile(dir.file("a.dat"), sampleArchive());
+  ToolRun run = runTool(dir, {"list", dir.file("a.dat")});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.out, "0\t12\n1\t12\n2\t0\n3\t12\n4\t9\n5\t12\n6\t3145734\n7\t11\n");
+
+  testing::writeFile(dir.file("empty.dat"), archiveBytes({}));
+  EXPECT_EQ(runTool(dir, {"list", dir.file("empty.dat")}).out, "");
+
+  for (Bytes broken : {Bytes{}, Bytes{5, 0, 0, 0, 1, 0, 0, 0}}) {
+    testing::writeFile(dir.file("broken.dat"), broken);
+    ToolRun bad = runTool(dir, {"list", dir.file("broken.dat")});
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("size table"), std::string::npos) << bad.err;
+  }
+}
+
+struct ExtractCase {
+  const char* name;
+  std::string index;
+  bool raw;
+  int exitCode;
+  std::string expected;  // the file written, or a word of the message
+};
+
+TEST(ToolExtract, DecodesLikeTheDataLoaderOrLeavesNoOutput) {
+  TempDir dir;
+  testing::writeFile(dir.file("a.dat"), sampleArchive());
+  const ExtractCase cases[] = {
+      {"stored", "0", false, 0, "stored"},
+      {"lzss, overlapping and into the ring fill", "1", false, 0, "xxxxxxxx    "},
+      {"picture payload as stored", "3", false, 0, "\x89PNG\r\n"},
+      {"raw bytes", "1", true, 0, std::string(kLzss.begin(), kLzss.end())},
+      {"empty slot", "2", false, 1, "missing"},
+      {"beyond the count", "8", false, 1, "missing"},
+      {"refused flags", "4", false, 1, "refuses"},
+      {"lzss input ends early", "5", false, 1, "ends"},
+      {"data length beyond the payload", "7", false, 1, "exceeds"},
+      {"index not a number", "x1", false, 2, "usage"},
+  };
+  for (const ExtractCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out = dir.file("out.bin");
+    std::vector<std::string> args = {"extract", dir.file("a.dat"), c.index, out};
+    if (c.raw) args.push_back("--raw");
+    ToolRun run = runTool(dir, args);
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    if (c.exitCode == 0) {
+      Bytes written = readFile(out);
+      EXPECT_EQ(std::string(written.begin(), written.end()), c.expected);
+      std::remove(out.c_str());
+    } else {
+      EXPECT_FALSE(exists(out));
+      EXPECT_NE(run.err.find(c.expected), std::string::npos) << run.err;
+    }
+  }
+}
+
+TEST(ToolExtract, EntryOfThreeMegabytes) {
+  TempDir dir;
+  testing::writeFile(dir.file("a.dat"), sampleArchive());
+  ASSERT_EQ(runTool(dir, {"extract", dir.file("a.dat"), "6", dir.file("big")}).exitCode, 0);
+  Bytes big = readFile(dir.file("big"));
+  ASSERT_EQ(big.size(), 3u * 1024 * 1024);
+  for (size_t k = 0; k < big.size(); k += 4099) ASSERT_EQ(big[k], k % 251) << k;
+}
+
+TEST(ToolExtract, CountOfZeroHasNoEntries) {
+  TempDir dir;
+  testing::writeFile(dir.file("a.dat"), archiveBytes({}));
+  ToolRun run = runTool(dir, {"extract", dir.file("a.dat"), "0", dir.file("out")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(exists(dir.file("out")));
+}
+
+TEST(ToolPack, RoundTripsEveryKindOfEntry) {
+  TempDir dir;
+  std::string text;
+  for (int k = 0; k < 5000; ++k) text += "line " + std::to_string(k % 37) + " of the scene\n";
+  testing::writeFile(dir.file("text"), bytesOf(text));
+  testing::writeFile(dir.file("data"), {0, 1, 2, 3, 255});
+  testing::writeFile(dir.file("pic.png"), bytesOf("\x89PNG\r\n\x1a\n fake"));
+  testing::writeFile(dir.file("voice.ogg"), bytesOf("OggS fake stream"));
+  testing::writeFile(dir.file("nothing"), {});
+  std::string archive = dir.file("out.dat");
+  ToolRun pack = runTool(dir, {"pack", archive, dir.file("text"), "--stored", dir.file("data"), "-",
+                               "--picture", dir.file("pic.png"), "--sound=44100",
+                               dir.file("voice.ogg"), "--lzss", dir.file("nothing")});
+  ASSERT_EQ(pack.exitCode, 0) << pack.err;
+  Bytes packed = readFile(archive);
+  EXPECT_LT(packed.size(), text.size() / 4);
+
+  ToolRun list = runTool(dir, {"list", archive});
+  ASSERT_EQ(list.exitCode, 0);
+  EXPECT_NE(list.out.find("2\t0\n3\t"), std::string::npos) << list.out;
+  EXPECT_NE(list.out.find("\n4\t20\n5\t6\n"), std::string::npos) << list.out;
+
+  struct Back {
+    std::string index, source;
+    bool raw;
+  } backs[] = {
+      {"0", "text", false}, {"1", "data", false}, {"3", "pic.png", false}, {"5", "nothing", false}};
+  for (const Back& b : backs) {
+    SCOPED_TRACE(b.source);
+    ASSERT_EQ(runTool(dir, {"extract", archive, b.index, dir.file("back")}).exitCode, 0);
+    EXPECT_EQ(readFile(dir.file("back")), readFile(dir.file(b.source)));
+  }
+  ASSERT_EQ(runTool(dir, {"extract", archive, "4", dir.file("back"), "--raw"}).exitCode, 0);
+  Bytes sound = {0x44, 0xAC, 0x00, 0x00};
+  Bytes ogg = readFile(dir.file("voice.ogg"));
+  sound.insert(sound.end(), ogg.begin(), ogg.end());
+  EXPECT_EQ(readFile(dir.file("back")), sound);
+}
+
+TEST(ToolPack, RefusesWhatItCannotRead) {
+  TempDir dir;
+  ToolRun run = runTool(dir, {"pack", dir.file("out.dat"), dir.file("absent")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_FALSE(exists(dir.file("out.dat")));
+  EXPECT_EQ(runTool(dir, {"pack", dir.file("out.dat"), "--bogus", "-"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace pendrelo

@@ -1,0 +1,154 @@
+// pack OUT [KIND] FILE... : builds an archive with one entry per FILE ("-" for an empty slot).
+// A kind option applies to the files after it: --lzss (the default), --stored, --picture (a PNG
+// file, flag bit 3) or --sound[=LOOP] (no packed header: the 4-byte loop point, then the file).
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "base/le.h"
+#include "commands.h"
+#include "resource/file.h"
+#include "resource/lzss.h"
+#include "resource/lzss_encode.h"
+#include "resource/packed_entry.h"
+
+namespace pendrelo::tool {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Kind { Lzss, Stored, Picture, Sound };
+
+struct EntryKind {
+  Kind kind = Kind::Lzss;
+  uint32_t loopPoint = 0;
+};
+
+bool parseKind(const std::string& option, EntryKind& kind) {
+  if (option == "--lzss")
+    kind = {Kind::Lzss};
+  else if (option == "--stored")
+    kind = {Kind::Stored};
+  else if (option == "--picture")
+    kind = {Kind::Picture};
+  else if (option == "--sound")
+    kind = {Kind::Sound};
+  else if (option.rfind("--sound=", 0) == 0) {
+    const char* text = option.data() + 8;
+    const char* end = option.data() + option.size();
+    auto [stop, ec] = std::from_chars(text, end, kind.loopPoint);
+    if (ec != std::errc() || stop != end || text == end) return false;
+    kind.kind = Kind::Sound;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool readWhole(const std::string& path, Bytes& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+Bytes packed(uint16_t flags, size_t dataLength, const Bytes& payload) {
+  Bytes entry(kPackedHeaderSize + payload.size());
+  storeLe16(entry.data(), flags);
+  storeLe32(entry.data() + 2, static_cast<uint32_t>(dataLength));
+  std::copy(payload.begin(), payload.end(), entry.begin() + kPackedHeaderSize);
+  return entry;
+}
+
+// The entry for one file; false with a reason when it cannot be made.
+bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::string& why) {
+  switch (kind.kind) {
+    case Kind::Stored:
+      entry = packed(0, data.size(), data);
+      break;
+    case Kind::Picture:
+      entry = packed(kPackedPicture & 0x08, data.size(), data);
+      break;
+    case Kind::Sound:
+      entry.assign(4 + data.size(), 0);
+      storeLe32(entry.data(), kind.loopPoint);
+      std::copy(data.begin(), data.end(), entry.begin() + 4);
+      break;
+    case Kind::Lzss: {
+      if (data.size() > kMaxUnpackedLength) {
+        why = "larger than the engine loads as LZSS data; pack it --stored";
+        return false;
+      }
+      Bytes payload = lzssEncode(data.data(), data.size());
+      Bytes check(data.size());
+      if (!lzssDecode(payload.data(), payload.size(), check.data(), check.size()) ||
+          check != data) {
+        why = "the LZSS encoder produced a stream that does not decode back";
+        return false;
+      }
+      entry = packed(kPackedLzss, data.size(), payload);
+      break;
+    }
+  }
+  if (entry.size() > UINT32_MAX) {
+    why = "entry is larger than 4 GiB";
+    return false;
+  }
+  return true;
+}
+
+Bytes archiveOf(const std::vector<Bytes>& entries) {
+  Bytes out(4 + 4 * entries.size());
+  storeLe32(out.data(), static_cast<uint32_t>(entries.size()));
+  for (size_t i = 0; i < entries.size(); ++i) {
+    storeLe32(out.data() + 4 + 4 * i, static_cast<uint32_t>(entries[i].size()));
+  }
+  for (const Bytes& entry : entries) out.insert(out.end(), entry.begin(), entry.end());
+  return out;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] "
+               "FILE...\n");
+  return 2;
+}
+
+}  // namespace
+
+int runPack(const Args& args) {
+  if (args.size() < 2) return usage();
+  EntryKind kind;
+  std::vector<Bytes> entries;
+  for (size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (arg.size() > 2 && arg.rfind("--", 0) == 0) {
+      if (!parseKind(arg, kind)) return usage();
+      continue;
+    }
+    Bytes data, entry;
+    std::string why;
+    if (arg != "-" && !readWhole(arg, data)) {
+      std::fprintf(stderr, "pack: cannot read %s\n", arg.c_str());
+      return 1;
+    }
+    if (arg != "-" && !makeEntry(kind, data, entry, why)) {
+      std::fprintf(stderr, "pack: %s: %s\n", arg.c_str(), why.c_str());
+      return 1;
+    }
+    entries.push_back(std::move(entry));
+  }
+  Bytes archive = archiveOf(entries);
+  if (!writeFileAtomically(args[0], archive.data(), archive.size())) {
+    std::fprintf(stderr, "pack: cannot write %s\n", args[0].c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace pendrelo::tool
