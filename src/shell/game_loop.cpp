@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "engine.h"
 #include "input/flags.h"
+#include "persist/persist.h"
 #include "shell/pump.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
@@ -50,6 +51,7 @@ bool initialise(Engine& e) {
   ShellState& s = e.st.shell;
   s.engineVersion = versionText();
   s.windows_hidden = 0;
+  configMirrorWrite(e);
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   clearInputFlags(e);
   s.minimised = false;
@@ -84,6 +86,7 @@ void perGameReset(Engine& e) {
   ShellState& s = e.st.shell;
   word(e, 247) &= static_cast<uint16_t>(~0x0040);
   s.windows_hidden = 1;
+  systemDataSave(e);
   s.quakeState = 0;
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;
@@ -118,6 +121,7 @@ void gameLoop(Engine& e) {
       // would clear runState and lose it.
       if (quitConfirmed(e)) break;
     }
+    systemDataSave(e);
     s.inGame = false;
     e.host.showWindow(false);
   }

@@ -4,6 +4,8 @@
 
 #include "base/sjis.h"
 #include "engine.h"
+#include "persist/persist.h"
+#include "platform/platform.h"
 #include "shell/game_loop.h"
 #include "shell/report_texts.h"
 #include "shell/reporters.h"
@@ -47,15 +49,12 @@ bool workingFolder(Engine& e) {
   return true;
 }
 
-bool installation(Engine& e) {
-  e.st.platform.installFolder = e.options.gameFolder;
-  return true;
-}
-
 bool createWindowAndTimer(Engine& e) {
   host::WindowSpec spec;
   spec.title = "Sorvane";
   spec.fullScreen = e.st.shell.fullScreen;
+  spec.x = e.st.persist.config.winxm;
+  spec.y = e.st.persist.config.winym;
   if (!e.host.createWindow(spec)) {
     fatalError(e, 5);
     return false;
@@ -89,7 +88,10 @@ StartResult runEngine(Engine& e) {
   if (!workingFolder(e)) return StartResult::Failed;
   resetShellState(e);
   s.startMode = e.options.startMode;
-  if (!installation(e)) return StartResult::Failed;
+  if (!platformStartup(e)) return StartResult::Failed;
+  configLoad(e);
+  host::ScreenSize screen = e.host.screenSize();
+  placementAndSystemDataLoad(e, screen.width, screen.height);
   if (createWindowAndTimer(e)) gameLoop(e);
   shutdownProcess(e);
   return StartResult::Ran;

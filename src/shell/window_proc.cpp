@@ -44,6 +44,12 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       // With no other request waiting this asks to quit; the pump step confirms it.
       s.runState = kConfirming;
       return 0;
+    case MsgKind::Move: {
+      Config& c = e.st.persist.config;
+      c.winxm = c.winx = m.x;
+      c.winym = c.winy = m.y;
+      return 0;
+    }
     case MsgKind::SizeMinimised:
       s.minimised = true;
       return 0;

@@ -164,6 +164,12 @@ WindowStatus SdlHost::windowStatus() {
   return status;
 }
 
+ScreenSize SdlHost::screenSize() {
+  SDL_DisplayMode mode{};
+  if (!video_ || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {kPictureWidth, kPictureHeight};
+  return {mode.w, mode.h};
+}
+
 Viewport SdlHost::viewport() const {
   int w = kPictureWidth * scale_, h = kPictureHeight * scale_;
   if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &w, &h);

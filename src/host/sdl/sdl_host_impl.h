@@ -41,6 +41,7 @@ class SdlHost final : public Host {
   void minimiseWindow() override;
   void restoreWindow() override;
   WindowStatus windowStatus() override;
+  ScreenSize screenSize() override;
   bool setTimer(int id, uint32_t periodMs) override;
   void killTimer(int id) override { core_.killTimer(id); }
   bool takeMessage(Message& out, int32_t preferUser) override;
