@@ -46,26 +46,26 @@ bool compileLevel(TokenCursor& cur, int level, std::vector<uint8_t>& out, std::s
 bool compilePrimary(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
   if (cur.acceptPunct("(")) {
     if (!compileLevel(cur, kLowestLevel, out, error)) return false;
-    if (!cur.acceptPunct(")")) return error = "expected )", false;
+    if (!cur.acceptPunct(")")) return fail(error, "expected )");
     return true;
   }
   bool negative = cur.acceptPunct("-");
   if (cur.peek().kind == TokenKind::Number) {
     int64_t v = cur.next().value;
-    if (v > 0xFFFF) return error = "a number in an expression must fit 16 bits", false;
+    if (v > 0xFFFF) return fail(error, "a number in an expression must fit 16 bits");
     emitOperand(out, kImmediateWord, static_cast<uint16_t>(negative ? -v : v));
     return true;
   }
-  if (negative) return error = "'-' here must be followed by a number", false;
+  if (negative) return fail(error, "'-' here must be followed by a number");
   if (cur.isIdent("w")) {
     uint8_t word = 0;
     uint16_t mask = 0;
     if (!parseField(cur, word, mask, error)) return false;
-    if (word == kImmediateWord) return error = "word 255 cannot be read in an expression", false;
+    if (word == kImmediateWord) return fail(error, "word 255 cannot be read in an expression");
     emitOperand(out, word, mask);
     return true;
   }
-  return error = "expected a number, w[…] or (", false;
+  return fail(error, "expected a number, w[…] or (");
 }
 
 bool compileUnary(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
@@ -97,16 +97,16 @@ bool compileLevel(TokenCursor& cur, int level, std::vector<uint8_t>& out, std::s
 }
 
 bool compileRaw(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
-  if (!cur.acceptPunct("[")) return error = "expected [ after #", false;
+  if (!cur.acceptPunct("[")) return fail(error, "expected [ after #");
   std::vector<uint8_t> bytes;
   while (cur.peek().kind == TokenKind::Number) {
     int64_t v = cur.next().value;
-    if (v > 0xFF) return error = "raw expression bytes must be below 256", false;
+    if (v > 0xFF) return fail(error, "raw expression bytes must be below 256");
     bytes.push_back(static_cast<uint8_t>(v));
   }
-  if (!cur.acceptPunct("]")) return error = "expected ] after raw expression bytes", false;
+  if (!cur.acceptPunct("]")) return fail(error, "expected ] after raw expression bytes");
   if (encodedExpressionLength(bytes) != bytes.size()) {
-    return error = "raw expression bytes must end with exactly one end item", false;
+    return fail(error, "raw expression bytes must end with exactly one end item");
   }
   out.insert(out.end(), bytes.begin(), bytes.end());
   return true;
@@ -181,16 +181,16 @@ bool buildTree(std::span<const uint8_t> b, std::vector<Node>& nodes, std::vector
 }  // namespace
 
 bool parseField(TokenCursor& cur, uint8_t& word, uint16_t& mask, std::string& error) {
-  if (!cur.acceptIdent("w") || !cur.acceptPunct("[")) return error = "expected w[", false;
+  if (!cur.acceptIdent("w") || !cur.acceptPunct("[")) return fail(error, "expected w[");
   if (cur.peek().kind != TokenKind::Number || cur.peek().value > 255) {
-    return error = "a word number is 0 … 255", false;
+    return fail(error, "a word number is 0 … 255");
   }
   word = static_cast<uint8_t>(cur.next().value);
-  if (!cur.acceptPunct("]")) return error = "expected ]", false;
+  if (!cur.acceptPunct("]")) return fail(error, "expected ]");
   mask = 0xFFFF;
   if (cur.acceptPunct(".")) {
     if (cur.peek().kind != TokenKind::Number || cur.peek().value > 0xFFFF) {
-      return error = "a mask is a 16-bit number", false;
+      return fail(error, "a mask is a 16-bit number");
     }
     mask = static_cast<uint16_t>(cur.next().value);
   }

@@ -92,6 +92,9 @@ TEST(ScenarioTool, AsmErrorsNameTheLineAndLeaveNoOutput) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("bad.scn:2: "), std::string::npos) << r.out;
   EXPECT_FALSE(fs::exists(dir + "/out.bin"));
+  EXPECT_EQ(tool({"asm", dir, dir + "/out.bin"}).exitCode, 1);  // a folder is no source
+  EXPECT_EQ(tool({"disasm", dir}).exitCode, 1);
+  EXPECT_FALSE(fs::exists(dir + "/out.bin"));
   EXPECT_EQ(tool({"asm", "--archive", dir + "/sall.snl", scenarioSource("flow.scn"),
                   scenarioSource("flow.scn")})
                 .exitCode,
