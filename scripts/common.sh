@@ -65,6 +65,15 @@ make_fuzz_seeds() {
   printf '\0\0\0\0\x0c\0\x08\0\0\0\0\0\x07\0\0\0\x03\0\x04\0\x09\0\x06\0' >"$dir/fuzz_block/labels"
   printf '\x01\x02\x03\x04\x05\x06\x07\x08text' >>"$dir/fuzz_block/labels"
   printf '\0\0\0\0\0\0\x04\0\0\0\0\0\x01\x02\x03\x04' >"$dir/fuzz_block/no-labels"
+  # Scenario seeds: the sample sources, and the blocks they assemble to.
+  mkdir -p "$dir/fuzz_assembler" "$dir/fuzz_disassembler" "$dir/fuzz_interpreter"
+  local src name
+  for src in "$ROOT"/tests/vm/scenarios/*.scn; do
+    name="$(basename "$src" .scn)"
+    cp "$src" "$dir/fuzz_assembler/$name"
+    "$tool" asm "$src" "$dir/fuzz_disassembler/$name" >/dev/null
+    cp "$dir/fuzz_disassembler/$name" "$dir/fuzz_interpreter/$name"
+  done
   rm -rf "$work"
 }
 

@@ -99,6 +99,8 @@ void perGameReset(Engine& e) {
   s.ticks = 0;
   e.st.vm.currentScenario = -1;
   e.st.graphics.displayState = 0;
+  if (e.st.vm.fast_forward) e.st.persist.config.bgm = e.st.vm.fastForwardSavedBgm;
+  e.st.vm.fast_forward = 0;
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   // A new game starts on a black screen.
   clearBuffer(e, 0);
