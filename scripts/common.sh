@@ -8,7 +8,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libpng-dev zlib1g-dev nlohmann-json3-dev)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev xvfb xauth)
 
 install_missing() {
   local missing=()

@@ -1,8 +1,99 @@
-// State owned by the graphics subsystem.
+// State owned by the graphics subsystem: the named buffers, the surface pool, the picture cache,
+// the span indexes, the picture decoder's row table and the composition state.
 #pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "graphics/surface.h"
 
 namespace pendrelo {
 
-struct GraphicsState {};
+struct Engine;
+
+// Named buffer slots. Index 56 is not a slot: where a buffer index reaches the window, 56 means
+// the window itself.
+constexpr int kBufferSlotCount = 56;
+constexpr int kWindowTarget = 56;
+enum BufferIndex : int {
+  kMainBuf = 0,
+  kBackBuf = 1,
+  kAnmBuf = 2,
+  kCgBuf = 8,
+  kCgBuf3 = 10,
+  kVirtualBuf = 23,
+  kScrollWindowBuf = 25,
+  kInputBuf = 29,
+  kSvListBuf = 30,
+  kSvBuf = 32,
+};
+
+struct BufferSlot {
+  Block block;  // null while the slot is empty
+  Surface surface;
+};
+
+constexpr int kPoolEntryCount = 256;
+constexpr size_t kPoolBudgetBytes = 20971520;  // 20 MiB soft budget of pool blocks
+struct PoolEntry {
+  int32_t inUse = 0;
+  Surface surface;  // pixels == block.get(); dimensions zero while free
+  Block block;
+  size_t blockSize = 0;
+};
+struct SurfacePool {
+  std::array<PoolEntry, kPoolEntryCount> entries;
+  bool exhausted = false;  // set when every entry held a block and none fitted; reported later
+};
+
+constexpr int kPictureCacheSize = 64;
+struct CacheEntry {
+  int32_t kind = 0;
+  int32_t number = 0;
+  Surface surface;  // a pool surface owned by the cache; empty entries are all at the end
+};
+struct PictureCache {
+  std::array<CacheEntry, kPictureCacheSize> entries;
+};
+
+constexpr int kSpanIndexSlots = 32;
+struct SpanIndexSlot {
+  const uint8_t* block = nullptr;  // the picture whose alpha this describes; null = free
+  std::vector<uint8_t> codes;      // stays with the slot and is reused
+};
+struct SpanIndexTable {
+  std::array<SpanIndexSlot, kSpanIndexSlots> slots;
+};
+
+// Interface layers drawn over mainbuf by composition. Their owners (message windows, overlay
+// picture, system buttons, screen buttons, message box) install these at start-up; a missing
+// hook is a layer that does not exist yet. Each draws its pictures mode 1 clipped to `clip`.
+using OverlayDrawFn = void (*)(Engine& e, Surface& target, const Rect& clip);
+struct OverlayHooks {
+  OverlayDrawFn messageWindows = nullptr;  // frames, text layers and the wait cursor
+  OverlayDrawFn overlayPicture = nullptr;
+  OverlayDrawFn systemButtons = nullptr;
+  OverlayDrawFn screenButtons = nullptr;
+  OverlayDrawFn messageBox = nullptr;
+  // Colours of the scenario beyond the fixed table (the text colour table), 0x00BBGGRR.
+  uint32_t (*textColour)(Engine& e, int n) = nullptr;
+  // The wait cursor's rectangle on the screen; false when the current window has none.
+  bool (*waitCursorRect)(Engine& e, Rect& out) = nullptr;
+};
+
+struct GraphicsState {
+  std::array<BufferSlot, kBufferSlotCount> buffers;
+  SurfacePool dibmaneger;
+  PictureCache pictureCache;
+  SpanIndexTable spanIndexes;
+  std::vector<uint8_t*> pngRowTable;  // kept between decodes, grown for taller pictures
+
+  bool screenBlank = false;
+  int displayState = 0;    // 2: a scrolling display runs and slot 25 is shown over virtualbuf
+  Point scrollDisplayPos;  // where slot 25 goes while displayState is 2
+  bool waitCursorOn = false;
+  OverlayHooks overlays;
+};
 
 }  // namespace pendrelo

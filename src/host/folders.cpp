@@ -5,50 +5,108 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <vector>
 
 namespace pendrelo::host {
 namespace {
 
-std::string runtimeDir() {
-  const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-  if (xdg && *xdg) return xdg;
-  return "/tmp";
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+std::string homeTmp(const std::string& homeFolder) {
+  return withoutTrailingSlashes(homeFolder) + "/tmp";
+}
+
+// $XDG_RUNTIME_DIR when it names an absolute path (relative values are to be ignored).
+std::string runtimeFolder() {
+  const char* value = std::getenv("XDG_RUNTIME_DIR");
+  if (value == nullptr || value[0] != '/') return {};
+  return withoutTrailingSlashes(value);
+}
+
+std::string uidText() {
+  return std::to_string(static_cast<unsigned long>(getuid()));
+}
+
+// A folder is private when it is a real folder of ours that nobody else may enter.
+bool isPrivateFolder(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) return false;
+  return S_ISDIR(st.st_mode) && st.st_uid == getuid() && (st.st_mode & 077) == 0;
+}
+
+bool makePrivateFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+  return isPrivateFolder(path);
+}
+
+std::string freshPrivateFolder() {
+  std::string pattern = "/tmp/pendrelo-" + uidText() + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (mkdtemp(buffer.data()) == nullptr) return {};
+  return buffer.data();
 }
 
 }  // namespace
 
-bool makeFolders(const std::string& dir, unsigned mode) {
-  if (dir.empty()) return false;
-  for (size_t pos = 1; pos <= dir.size(); ++pos) {
-    if (pos != dir.size() && dir[pos] != '/') continue;
-    std::string part = dir.substr(0, pos);
-    if (mkdir(part.c_str(), mode) != 0 && errno != EEXIST) return false;
+bool makeFolders(const std::string& path, unsigned mode) {
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
   }
-  struct stat info {};
-  return stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  size_t pos = 0;
+  while (pos != std::string::npos) {
+    pos = path.find('/', pos + 1);
+    std::string part = path.substr(0, pos);
+    if (part.empty() || part.back() == '/') continue;
+    if (mkdir(part.c_str(), static_cast<mode_t>(mode)) == 0) continue;
+    struct stat st {};
+    if (errno != EEXIST || stat(part.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+      errno = ENOTDIR;
+      return false;
+    }
+  }
+  return true;
 }
 
-std::string engineTempFolder(const std::string& home) {
-  std::string dir;
-  if (!home.empty()) {
-    dir = home + "/tmp";
-  } else if (const char* xdg = std::getenv("XDG_RUNTIME_DIR"); xdg && *xdg) {
-    dir = std::string(xdg) + "/pendrelo";
-  } else {
-    dir = "/tmp/pendrelo-" + std::to_string(getuid());
+std::string engineTempFolder(const std::string& homeFolder) {
+  if (!homeFolder.empty()) {
+    std::string folder = homeTmp(homeFolder);
+    return makeFolders(folder, 0700) ? folder + "/" : std::string();
   }
-  makeFolders(dir, 0700);
-  return dir + "/";
+  std::vector<std::string> candidates;
+  if (std::string runtime = runtimeFolder(); !runtime.empty()) {
+    candidates.push_back(runtime + "/pendrelo");
+  }
+  candidates.push_back("/tmp/pendrelo-" + uidText());
+  for (const std::string& folder : candidates) {
+    if (makePrivateFolder(folder)) return folder + "/";
+  }
+  std::string fresh = freshPrivateFolder();
+  return fresh.empty() ? fresh : fresh + "/";
 }
 
-std::string instanceLockPath(const std::string& home) {
-  if (!home.empty()) {
-    makeFolders(home + "/tmp", 0700);
-    return home + "/tmp/pendrelo.lock";
+std::string instanceLockPath(const std::string& homeFolder) {
+  if (!homeFolder.empty()) {
+    std::string folder = homeTmp(homeFolder);
+    makeFolders(folder, 0700);  // a failure shows as a failed open of the lock
+    return folder + "/pendrelo.lock";
   }
-  std::string dir = runtimeDir();
-  if (dir == "/tmp") return "/tmp/pendrelo-" + std::to_string(getuid()) + ".lock";
-  return dir + "/pendrelo.lock";
+  if (std::string runtime = runtimeFolder(); !runtime.empty()) return runtime + "/pendrelo.lock";
+  return "/tmp/pendrelo-" + uidText() + ".lock";
+}
+
+std::string processCurrentFolder() {
+  std::vector<char> buffer(256);
+  while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+    if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return withoutTrailingSlashes(buffer.data());
 }
 
 }  // namespace pendrelo::host

@@ -1,16 +1,27 @@
-// Per-user folders of a run: everything lives under --home when it is given, else in the XDG
-// places. The engine's temporary folder is its own (mode 0700), never a folder shared with
-// other programs, so cleaning it can never touch another program's files.
+// Where the engine keeps its own files on a POSIX system. Both hosts use these, so a run with
+// --home and a headless test put their temporary files and their lock in the same places.
 #pragma once
 #include <string>
 
 namespace pendrelo::host {
 
-// Creates dir and its parents; true when it exists afterwards.
-bool makeFolders(const std::string& dir, unsigned mode = 0755);
-// The engine's temporary folder, created if missing, ending in '/'.
-std::string engineTempFolder(const std::string& home);
-// Where the single-instance lock file lies.
-std::string instanceLockPath(const std::string& home);
+// The engine's own temporary folder, ending in '/', created when missing:
+// <home>/tmp/ when homeFolder is given (--home), else $XDG_RUNTIME_DIR/pendrelo/, else
+// /tmp/pendrelo-<uid>/. A folder without --home must be a real folder (no link) owned by this
+// user with no access for anyone else; when it is not, a fresh private folder
+// /tmp/pendrelo-<uid>-XXXXXX/ is made instead, so the engine never deletes or writes files in a
+// folder another user controls. Empty when no folder could be made.
+std::string engineTempFolder(const std::string& homeFolder);
+
+// The lock file of the single-instance guard: <home>/tmp/pendrelo.lock with --home (the
+// folder is created), else $XDG_RUNTIME_DIR/pendrelo.lock, else /tmp/pendrelo-<uid>.lock.
+std::string instanceLockPath(const std::string& homeFolder);
+
+// The process's current folder without a trailing '/' ("/" stays "/"); empty when unreadable.
+std::string processCurrentFolder();
+
+// Creates path and every missing parent (mode applies to the folders made here). False with
+// errno set when a component cannot be made or is not a folder.
+bool makeFolders(const std::string& path, unsigned mode);
 
 }  // namespace pendrelo::host

@@ -40,6 +40,11 @@ struct WindowStatus {
   bool focused = false;  // the main window has the keyboard focus
 };
 
+struct ScreenSize {
+  int width = 0;
+  int height = 0;
+};
+
 enum class Buttons : uint8_t { Ok, YesNo };
 enum class Answer : int { Ok = 1, Yes = 6, No = 7 };
 
@@ -66,6 +71,8 @@ class Host {
   virtual void minimiseWindow() = 0;
   virtual void restoreWindow() = 0;
   virtual WindowStatus windowStatus() = 0;
+  // Size of the screen the window opens on (the default window position centres on it).
+  virtual ScreenSize screenSize() = 0;
   // Periodic timer with an id (1: the 50 ms frame timer). At most one Timer message per id
   // waits in the queue; periods missed while none was taken are dropped. False: fatal error 6.
   virtual bool setTimer(int id, uint32_t periodMs) = 0;

@@ -1,7 +1,5 @@
 #include "host/headless/headless_host.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +12,7 @@ namespace {
 // Clock reads or empty pumps in a row, without a sleep, that make one virtual millisecond.
 constexpr int kSpinPolls = 4;
 // Virtual wall time at clock 0: fixed so that runs are repeatable.
+constexpr uint32_t kLockPollMs = 10;
 constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
 
 }  // namespace
@@ -118,9 +117,13 @@ Answer HeadlessHost::messageBox(std::string_view caption, std::string_view text,
 }
 
 bool HeadlessHost::acquireInstanceLock(uint32_t timeoutMs) {
-  return lock_.acquire(
-      instanceLockPath(home_), timeoutMs, [this] { return nowMs(); },
-      [this](uint32_t ms) { advance(ms); });
+  // Waits in virtual time: the other copy is a real process, so polling is all that can help.
+  const std::string path = instanceLockPath(home_);
+  for (uint32_t waited = 0;; waited += kLockPollMs) {
+    if (lock_.tryAcquire(path)) return true;
+    if (waited >= timeoutMs) return false;
+    advance(kLockPollMs);
+  }
 }
 
 std::string HeadlessHost::tempFolder() {
@@ -128,8 +131,7 @@ std::string HeadlessHost::tempFolder() {
 }
 
 std::string HeadlessHost::currentFolder() {
-  char buffer[4096];
-  return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+  return processCurrentFolder();
 }
 
 bool HeadlessHost::writeScreenshot(const std::string& path) const {

@@ -42,6 +42,7 @@ class HeadlessHost : public Host {
   void minimiseWindow() override { window_.minimised = true; }
   void restoreWindow() override { window_.minimised = false; }
   WindowStatus windowStatus() override { return window_; }
+  ScreenSize screenSize() override { return {1920, 1080}; }
   bool setTimer(int id, uint32_t periodMs) override;
   void killTimer(int id) override { events_.killTimer(id); }
   bool takeMessage(Message& out, int32_t preferUser) override;
@@ -77,6 +78,7 @@ class HeadlessHost : public Host {
   InputScript script_;
   size_t nextEvent_ = 0;
   std::string home_;
+  std::string tempFolder_;
   uint32_t clock_ = 0;
   int pollsWithoutSleep_ = 0;
   EventCore events_;

@@ -1,0 +1,32 @@
+// Turns a PNG stream (a picture entry's payload) into a pool surface: bottom-up rows in
+// blue-green-red order, 3 bytes per pixel, or 4 when the picture carries alpha. Palette, grey and
+// 16-bit streams are widened to 8-bit truecolour; interlaced streams are read in their passes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "graphics/graphics_state.h"
+
+namespace pendrelo {
+
+// Pictures wider or taller than this are refused before anything is allocated.
+constexpr uint32_t kMaxPictureDimension = 16384;
+
+enum class PngStatus {
+  Ok,
+  NoDecoder,  // libpng could not make its structures
+  BadStream,  // not a PNG, corrupt or cut short
+  TooLarge,   // beyond kMaxPictureDimension
+  NoSurface,  // the pool had no block (or is exhausted; see SurfacePool::exhausted)
+};
+
+// On any status but Ok, `dest` is left empty (its old block released).
+PngStatus decodePng(GraphicsState& g, const uint8_t* data, size_t size, Surface& dest);
+
+// The engine's picture decoder: reports fatal error 14 with the archive name when the decoder
+// cannot be made, and fatal error 1 when the pool is exhausted. True when `dest` was filled.
+bool decodePicture(Engine& e, std::string_view archiveName, const uint8_t* data, size_t size,
+                   Surface& dest);
+
+}  // namespace pendrelo

@@ -1,0 +1,18 @@
+#include <string>
+
+#include "engine.h"
+#include "graphics/png_decode.h"
+#include "graphics/pool.h"
+#include "shell/reporters.h"
+
+namespace pendrelo {
+
+bool decodePicture(Engine& e, std::string_view archiveName, const uint8_t* data, size_t size,
+                   Surface& dest) {
+  PngStatus status = decodePng(e.st.graphics, data, size, dest);
+  if (status == PngStatus::NoDecoder) return fatalError(e, 14, archiveName) != 0;
+  if (!reportPoolExhaustion(e)) return false;
+  return status == PngStatus::Ok;
+}
+
+}  // namespace pendrelo

@@ -1,0 +1,37 @@
+// Row routines of the blends onto 3-byte destinations, the hot loops of every frame. Each has a
+// scalar form and vector forms (SSE2; AVX2 where the processor has it) with identical results;
+// rowKernels() picks the best the processor runs.
+#pragma once
+#include <cstdint>
+
+namespace pendrelo {
+
+struct RowKernels {
+  const char* name;
+  // 4-byte source onto 3-byte destination: mode 0, modes 1-2, modes 3+.
+  void (*copyColour43)(uint8_t* d, const uint8_t* s, int n);
+  void (*lerp43)(uint8_t* d, const uint8_t* s, int n);
+  void (*multiply43)(uint8_t* d, const uint8_t* s, int n);
+  // blendLerp(d, s, floor(opacity * sA / 256)).
+  void (*lerpOpacity43)(uint8_t* d, const uint8_t* s, int n, int opacity);
+  // 3-byte source onto 3-byte destination, modes 3+: blendMul.
+  void (*multiply33)(uint8_t* d, const uint8_t* s, int n);
+  // A colour (0xAARRGGBB) through a 1-byte mask: modes 1-2 and modes 3+.
+  void (*maskLerp3)(uint8_t* d, const uint8_t* m, int n, uint32_t colour);
+  void (*maskMultiply3)(uint8_t* d, const uint8_t* m, int n, uint32_t colour);
+  // A colour at a fixed strength: blendLerp(d, k, a) and blendLerp(d, blendMul(d, k), a).
+  void (*fillLerp3)(uint8_t* d, int n, uint32_t colour, int alpha);
+  void (*fillMultiply3)(uint8_t* d, int n, uint32_t colour, int alpha);
+};
+
+const RowKernels& scalarKernels();
+// Null when the build or the processor lacks the instructions.
+const RowKernels* sse2Kernels();
+const RowKernels* avx2Kernels();
+// The fastest set this processor runs, chosen once.
+const RowKernels& rowKernels();
+
+// A row of n 3-byte pixels of one colour.
+void fillColour3(uint8_t* d, int n, uint32_t colour);
+
+}  // namespace pendrelo

@@ -1,0 +1,68 @@
+#include <cstring>
+
+#include "graphics/blend.h"
+#include "graphics/rows.h"
+
+namespace pendrelo {
+namespace {
+
+using namespace blend;
+
+void copyColour43(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 3, s += 4) copyColour(d, s);
+}
+void lerp43(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 3, s += 4) lerpColour(d, s, s[3]);
+}
+void multiply43(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 3, s += 4) {
+    if (s[3] == 255) {
+      mulColour(d, d, s);
+    } else if (s[3] != 0) {
+      lerpToProduct(d, s, s[3]);
+    }
+  }
+}
+void lerpOpacity43(uint8_t* d, const uint8_t* s, int n, int opacity) {
+  for (int i = 0; i < n; ++i, d += 3, s += 4) lerpColour(d, s, (opacity * s[3]) >> 8);
+}
+void multiply33(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 3, s += 3) mulColour(d, d, s);
+}
+void maskLerp3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
+  Colour k(colour);
+  for (int i = 0; i < n; ++i, d += 3) lerpColour(d, k.bytes, m[i]);
+}
+void maskMultiply3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
+  Colour k(colour);
+  for (int i = 0; i < n; ++i, d += 3) lerpToProduct(d, k.bytes, m[i]);
+}
+void fillLerp3(uint8_t* d, int n, uint32_t colour, int alpha) {
+  Colour k(colour);
+  for (int i = 0; i < n; ++i, d += 3) lerpColour(d, k.bytes, alpha);
+}
+void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
+  Colour k(colour);
+  for (int i = 0; i < n; ++i, d += 3) lerpToProduct(d, k.bytes, alpha);
+}
+
+constexpr RowKernels kScalar = {"scalar",   copyColour43, lerp43,        multiply43, lerpOpacity43,
+                                multiply33, maskLerp3,    maskMultiply3, fillLerp3,  fillMultiply3};
+
+}  // namespace
+
+const RowKernels& scalarKernels() {
+  return kScalar;
+}
+
+void fillColour3(uint8_t* d, int n, uint32_t colour) {
+  // Eight pixels make 24 bytes, three whole 64-bit words of a repeating pattern.
+  uint8_t pattern[24];
+  Colour k(colour);
+  for (int i = 0; i < 8; ++i) copyColour(pattern + 3 * i, k.bytes);
+  int i = 0;
+  for (; i + 8 <= n; i += 8, d += 24) std::memcpy(d, pattern, 24);
+  for (; i < n; ++i, d += 3) copyColour(d, k.bytes);
+}
+
+}  // namespace pendrelo

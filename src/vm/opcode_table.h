@@ -1,0 +1,50 @@
+// The command table: for every opcode its name, its operand kinds and its handler. The
+// dispatcher, the assembler, the disassembler and `pendrelo-tool opcodes` all read it.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "vm/vm_state.h"
+
+namespace pendrelo {
+
+struct Engine;
+
+// Operand kinds, one letter each in OpcodeInfo::operands:
+//   'E' an expression (signed 16-bit), 'S' a 16-bit offset into the string area,
+//   'W' a raw 16-bit word.
+constexpr int kMaxOperands = 11;
+
+struct Operands {
+  std::array<int32_t, kMaxOperands> v{};
+  int count = 0;
+  int32_t operator[](int i) const { return v[static_cast<size_t>(i)]; }
+};
+
+using CommandHandler = int32_t (*)(Engine& e, const Operands& ops);
+
+struct OpcodeInfo {
+  const char* name;
+  const char* operands;    // e.g. "EES"
+  CommandHandler handler;  // nullptr: its subsystem is not built yet (operands are consumed)
+};
+
+// All 257 entries; entry 256 is the invalid-command handler that no opcode byte reaches.
+const std::array<OpcodeInfo, kOpcodeCount>& opcodeTable();
+// The opcode with this name, or -1.
+int opcodeByName(std::string_view name);
+
+// Handlers (commands.cpp).
+int32_t cmdConsumeOnly(Engine& e, const Operands& ops);
+int32_t cmdInvalid(Engine& e, const Operands& ops);
+int32_t cmdQuery(Engine& e, const Operands& ops);
+int32_t cmdRandom(Engine& e, const Operands& ops);
+int32_t cmdSceneTitle(Engine& e, const Operands& ops);
+int32_t cmdVoice(Engine& e, const Operands& ops);
+int32_t cmdOpenSaveScreen(Engine& e, const Operands& ops);
+int32_t cmdClearReadMarks(Engine& e, const Operands& ops);
+int32_t cmdQuakeStart(Engine& e, const Operands& ops);
+int32_t cmdQuakeStop(Engine& e, const Operands& ops);
+
+}  // namespace pendrelo

@@ -1,0 +1,45 @@
+// The scenario words: bit fields over 16-bit words, the "seen" bits of story blocks and the
+// read-text marks that drive skipping.
+#pragma once
+#include <cstdint>
+
+namespace pendrelo {
+
+struct Engine;
+
+// Words with a fixed meaning to the engine.
+constexpr int kSwitchWord = 15;         // bit 0: voice-button and fast-forward switch
+constexpr int kSeenWordBase = 64;       // "seen" bits of blocks 48 … 624
+constexpr int kReturnTargetWord = 241;  // bits 6–8: where the boot block goes next
+constexpr uint16_t kReturnTargetMask = 0x01C0;
+constexpr uint16_t kReturnToMainMenu = 0x040;
+constexpr int kFlagsWord = 247;
+constexpr uint16_t kReplayBit = 0x2000;  // word 247 bit 13
+constexpr int kFirstSeenBlock = 48, kLastSeenBlock = 624;
+constexpr int kReadMarkBlocks = 1024;
+constexpr int kReadMarksPerBlock = 2048;
+
+// The lowest run of one bits of a mask: shift, and the field's maximum value.
+struct FieldShape {
+  int shift = 0;
+  uint16_t max = 0;
+};
+FieldShape fieldShape(uint16_t mask);
+
+// (word >> shift) & max; 0 for mask 0.
+uint16_t readField(Engine& e, int word, uint16_t mask);
+// Stores v (as unsigned 16-bit, clamped to the field's maximum); returns the stored value.
+uint16_t writeField(Engine& e, int word, uint16_t mask, int32_t value);
+// The assignment of control bytes 0x04 and 0x05: suppressed while replaying or resuming (except
+// words 15 and 247); with negativeToZero a negative 16-bit value is stored as 0 unless the mask
+// is 0xFFFF.
+void assignField(Engine& e, int word, uint16_t mask, int32_t value, bool negativeToZero);
+
+bool replayBitSet(Engine& e);
+void markBlockSeen(Engine& e, int block);
+void markTextRead(Engine& e, bool read);
+bool isTextRead(Engine& e);
+bool checkReadForSkip(Engine& e);
+void clearReadMarks(Engine& e);
+
+}  // namespace pendrelo

@@ -1,0 +1,34 @@
+// Writers of small game folders for end-to-end tests. They are independent of the engine's own
+// archive code on purpose, so a fault there cannot cancel out in a test.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace pendrelo::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+// A packed entry holding data as stored (flags 0).
+Bytes storedEntry(const Bytes& data);
+// A decoded scenario block: header, label table (id, code offset), bytecode, string area.
+Bytes scenarioBlock(const std::vector<std::pair<uint16_t, uint16_t>>& labels, const Bytes& code,
+                    const Bytes& strings = {});
+// An archive file of the given entries (an empty entry is an empty slot).
+void writeArchive(const std::string& path, const std::vector<Bytes>& entries);
+// A game folder whose sall.snl holds block 5 (and only it), as stored.
+void writeBootBlock(const std::string& gameFolder, const Bytes& block5);
+
+// A fresh empty folder for one test.
+std::string freshFolder(const std::string& name);
+
+struct RunResult {
+  int exitCode = -1;
+  std::string output;  // stdout and stderr
+};
+// Runs the engine binary with args; a run longer than timeoutSeconds is killed and fails.
+RunResult runEngine(const std::vector<std::string>& args, int timeoutSeconds = 60);
+std::string readText(const std::string& path);
+
+}  // namespace pendrelo::testing
