@@ -17,8 +17,7 @@ namespace {
 
 // Pictures shared by every benchmark: made once, never freed before exit.
 struct Pictures {
-  Picture dest3{kW, kH, 3}, dest4{kW, kH, 4}, char4{kW, kH, 4}, src3{kW, kH, 3},
-      mask{kW, kH, 1};
+  Picture dest3{kW, kH, 3}, dest4{kW, kH, 4}, char4{kW, kH, 4}, src3{kW, kH, 3}, mask{kW, kH, 1};
   std::vector<uint8_t> spans;
   Pictures() {
     fillRandom(dest3, 1);
@@ -46,7 +45,8 @@ struct PixmanImages {
         const uint8_t* p = pixelOf(c.s, x, y);
         uint32_t a = p[3];
         // Premultiplied, as pixman wants, with the same alpha layout as the engine's picture.
-        src[y * kW + x] = a << 24 | (p[2] * a / 255) << 16 | (p[1] * a / 255) << 8 | (p[0] * a / 255);
+        src[y * kW + x] =
+            a << 24 | (p[2] * a / 255) << 16 | (p[1] * a / 255) << 8 | (p[0] * a / 255);
         srcOpaque[y * kW + x] = 0xFF000000u | src[y * kW + x];
         dst[y * kW + x] = 0xFF000000u | static_cast<uint32_t>(x * 2654435761u);
         mask[y * kW + x] = pixelOf(pics().mask.s, x, y)[0];
@@ -54,8 +54,8 @@ struct PixmanImages {
     dstImage = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, dst.data(), kW * 4);
     srcImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, src.data(), kW * 4);
     srcOpaqueImage = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, srcOpaque.data(), kW * 4);
-    maskImage = pixman_image_create_bits(PIXMAN_a8, kW, kH,
-                                         reinterpret_cast<uint32_t*>(mask.data()), kW);
+    maskImage =
+        pixman_image_create_bits(PIXMAN_a8, kW, kH, reinterpret_cast<uint32_t*>(mask.data()), kW);
     pixman_color_t colour{0x8000, 0x4000, 0xFFFF, 0xFFFF};
     solid = pixman_image_create_solid_fill(&colour);
   }
@@ -78,17 +78,23 @@ Reference pixmanRef(const char* which) {
 #ifdef PENDRELO_HAVE_PIXMAN
   std::string w = which;
   if (w == "over")
-    return {"OVER a8r8g8b8 onto x8r8g8b8", [] { px().composite(PIXMAN_OP_OVER, px().srcImage, nullptr); }};
+    return {"OVER a8r8g8b8 onto x8r8g8b8",
+            [] { px().composite(PIXMAN_OP_OVER, px().srcImage, nullptr); }};
   if (w == "src32")
-    return {"SRC a8r8g8b8 onto x8r8g8b8", [] { px().composite(PIXMAN_OP_SRC, px().srcImage, nullptr); }};
+    return {"SRC a8r8g8b8 onto x8r8g8b8",
+            [] { px().composite(PIXMAN_OP_SRC, px().srcImage, nullptr); }};
   if (w == "copy")
-    return {"SRC x8r8g8b8 onto x8r8g8b8", [] { px().composite(PIXMAN_OP_SRC, px().srcOpaqueImage, nullptr); }};
+    return {"SRC x8r8g8b8 onto x8r8g8b8",
+            [] { px().composite(PIXMAN_OP_SRC, px().srcOpaqueImage, nullptr); }};
   if (w == "mask")
-    return {"OVER solid with a8 mask onto x8r8g8b8", [] { px().composite(PIXMAN_OP_OVER, px().solid, px().maskImage); }};
+    return {"OVER solid with a8 mask onto x8r8g8b8",
+            [] { px().composite(PIXMAN_OP_OVER, px().solid, px().maskImage); }};
   if (w == "fill")
-    return {"pixman_fill 32 bpp", [] { pixman_fill(px().dst.data(), kW, 32, 0, 0, kW, kH, 0xFF204080u); }};
+    return {"pixman_fill 32 bpp",
+            [] { pixman_fill(px().dst.data(), kW, 32, 0, 0, kW, kH, 0xFF204080u); }};
   if (w == "multiply")
-    return {"MULTIPLY a8r8g8b8 onto x8r8g8b8", [] { px().composite(PIXMAN_OP_MULTIPLY, px().srcImage, nullptr); }};
+    return {"MULTIPLY a8r8g8b8 onto x8r8g8b8",
+            [] { px().composite(PIXMAN_OP_MULTIPLY, px().srcImage, nullptr); }};
 #endif
   return {"", nullptr};
 }
@@ -96,12 +102,17 @@ Reference pixmanRef(const char* which) {
 void blitCase(const std::string& name, bool gated, const char* ref, Picture& dest,
               const Picture& src, int mode, bool withSpans, int opacity = 255) {
   Reference r = pixmanRef(ref);
-  compare(name, gated, r.name, [&dest, &src, mode, withSpans, opacity] {
-    const SpanCodes* spans = withSpans ? &pics().spans : nullptr;
-    if (opacity < 255) blitOpacity(dest.s, {0, 0}, src.s, wholeRect(src.s), mode, opacity, spans);
-    else blit(dest.s, {0, 0}, src.s, wholeRect(src.s), mode, spans);
-    benchmark::ClobberMemory();
-  }, r.run, bytesOf(dest.s));
+  compare(
+      name, gated, r.name,
+      [&dest, &src, mode, withSpans, opacity] {
+        const SpanCodes* spans = withSpans ? &pics().spans : nullptr;
+        if (opacity < 255)
+          blitOpacity(dest.s, {0, 0}, src.s, wholeRect(src.s), mode, opacity, spans);
+        else
+          blit(dest.s, {0, 0}, src.s, wholeRect(src.s), mode, spans);
+        benchmark::ClobberMemory();
+      },
+      r.run, bytesOf(dest.s));
 }
 
 void registerGated() {
@@ -113,15 +124,21 @@ void registerGated() {
   blitCase("blit 4->3 mode 2 span index", true, "over", p.dest3, p.char4, 2, true);
   blitCase("blit 3->3 copy", true, "copy", p.dest3, p.src3, 0, false);
   Reference mask = pixmanRef("mask");
-  compare("paintMask 3 mode 1", true, mask.name, [&p] {
-    paintMask(p.dest3.s, {0, 0}, p.mask.s, 0x00FF4080u, wholeRect(p.mask.s), 1);
-    benchmark::ClobberMemory();
-  }, mask.run, bytesOf(p.dest3.s));
+  compare(
+      "paintMask 3 mode 1", true, mask.name,
+      [&p] {
+        paintMask(p.dest3.s, {0, 0}, p.mask.s, 0x00FF4080u, wholeRect(p.mask.s), 1);
+        benchmark::ClobberMemory();
+      },
+      mask.run, bytesOf(p.dest3.s));
   Reference fill = pixmanRef("fill");
-  compare("fillRect 3 mode 0", true, fill.name, [&p] {
-    fillRect(p.dest3.s, wholeRect(p.dest3.s), 0xFF204080u, 0);
-    benchmark::ClobberMemory();
-  }, fill.run, bytesOf(p.dest3.s));
+  compare(
+      "fillRect 3 mode 0", true, fill.name,
+      [&p] {
+        fillRect(p.dest3.s, wholeRect(p.dest3.s), 0xFF204080u, 0);
+        benchmark::ClobberMemory();
+      },
+      fill.run, bytesOf(p.dest3.s));
 }
 
 void registerOthers() {
@@ -138,26 +155,32 @@ void registerOthers() {
   }
   blitCase("blit 4->1 mode 0", false, "", p.mask, p.char4, 0, false);
   for (int mode : {0, 3}) {
-    compare("paintMask 3 mode " + std::to_string(mode), false, "", [&p, mode] {
-      paintMask(p.dest3.s, {0, 0}, p.mask.s, 0x00FF4080u, wholeRect(p.mask.s), mode);
-    }, nullptr, bytesOf(p.dest3.s));
+    compare(
+        "paintMask 3 mode " + std::to_string(mode), false, "",
+        [&p, mode] {
+          paintMask(p.dest3.s, {0, 0}, p.mask.s, 0x00FF4080u, wholeRect(p.mask.s), mode);
+        },
+        nullptr, bytesOf(p.dest3.s));
   }
   for (int mode = 0; mode <= 4; ++mode) {
-    compare("paintMask 4 mode " + std::to_string(mode), false, "", [&p, mode] {
-      paintMask(p.dest4.s, {0, 0}, p.mask.s, 0x00FF4080u, wholeRect(p.mask.s), mode);
-    }, nullptr, bytesOf(p.dest4.s));
+    compare(
+        "paintMask 4 mode " + std::to_string(mode), false, "",
+        [&p, mode] {
+          paintMask(p.dest4.s, {0, 0}, p.mask.s, 0x00FF4080u, wholeRect(p.mask.s), mode);
+        },
+        nullptr, bytesOf(p.dest4.s));
   }
   struct Fill {
     int bpp, mode;
     uint32_t colour;
-  } fills[] = {{3, 1, 0x80204080u}, {3, 3, 0x80204080u}, {4, 0, 0x80204080u},
-               {4, 1, 0x80204080u}, {4, 2, 0x80204080u}, {4, 3, 0x80204080u},
-               {1, 0, 0x80204080u}};
+  } fills[] = {{3, 1, 0x80204080u}, {3, 3, 0x80204080u}, {4, 0, 0x80204080u}, {4, 1, 0x80204080u},
+               {4, 2, 0x80204080u}, {4, 3, 0x80204080u}, {1, 0, 0x80204080u}};
   for (const Fill& f : fills) {
     Picture& dest = f.bpp == 3 ? p.dest3 : f.bpp == 4 ? p.dest4 : p.mask;
-    compare("fillRect " + std::to_string(f.bpp) + " mode " + std::to_string(f.mode) + " a=128",
-            false, "", [&dest, f] { fillRect(dest.s, wholeRect(dest.s), f.colour, f.mode); },
-            nullptr, bytesOf(dest.s));
+    compare(
+        "fillRect " + std::to_string(f.bpp) + " mode " + std::to_string(f.mode) + " a=128", false,
+        "", [&dest, f] { fillRect(dest.s, wholeRect(dest.s), f.colour, f.mode); }, nullptr,
+        bytesOf(dest.s));
   }
 }
 

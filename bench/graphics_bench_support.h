@@ -76,34 +76,33 @@ inline std::vector<Comparison>& results() {
 inline void compare(const std::string& name, bool gated, const std::string& pixmanName,
                     std::function<void()> engineOp, std::function<void()> pixmanOp,
                     size_t destBytes) {
-  benchmark::RegisterBenchmark(
-      name.c_str(),
-      [=](benchmark::State& state) {
-        std::vector<uint8_t> from(destBytes, 1), to(destBytes, 2);
-        Comparison c{name, pixmanName, gated};
-        for (auto _ : state) {
-          double t = secondsOf(engineOp);
-          c.engine += t;
-          state.SetIterationTime(t);
-          if (pixmanOp) c.pixman += secondsOf(pixmanOp);
-          c.memcpyTime += secondsOf([&] {
-            std::memcpy(to.data(), from.data(), destBytes);
-            benchmark::ClobberMemory();
-          });
-          ++c.iterations;
-        }
-        if (c.pixman > 0) state.counters["x_pixman"] = c.engine / c.pixman;
-        state.counters["x_memcpy"] = c.engine / c.memcpyTime;
-        // Google Benchmark calls this more than once while it settles the iteration count;
-        // keep the last, longest run.
-        for (Comparison& old : results()) {
-          if (old.name == c.name) {
-            old = c;
-            return;
-          }
-        }
-        results().push_back(c);
-      })
+  benchmark::RegisterBenchmark(name.c_str(),
+                               [=](benchmark::State& state) {
+                                 std::vector<uint8_t> from(destBytes, 1), to(destBytes, 2);
+                                 Comparison c{name, pixmanName, gated};
+                                 for (auto _ : state) {
+                                   double t = secondsOf(engineOp);
+                                   c.engine += t;
+                                   state.SetIterationTime(t);
+                                   if (pixmanOp) c.pixman += secondsOf(pixmanOp);
+                                   c.memcpyTime += secondsOf([&] {
+                                     std::memcpy(to.data(), from.data(), destBytes);
+                                     benchmark::ClobberMemory();
+                                   });
+                                   ++c.iterations;
+                                 }
+                                 if (c.pixman > 0) state.counters["x_pixman"] = c.engine / c.pixman;
+                                 state.counters["x_memcpy"] = c.engine / c.memcpyTime;
+                                 // Google Benchmark calls this more than once while it settles the
+                                 // iteration count; keep the last, longest run.
+                                 for (Comparison& old : results()) {
+                                   if (old.name == c.name) {
+                                     old = c;
+                                     return;
+                                   }
+                                 }
+                                 results().push_back(c);
+                               })
       ->UseManualTime()
       ->Unit(benchmark::kMicrosecond)
       ->MinTime(0.3);
@@ -113,8 +112,8 @@ inline void compare(const std::string& name, bool gated, const std::string& pixm
 // operation and within 3x of memcpy of the destination bytes.
 inline int printSummary() {
   int failures = 0;
-  std::printf("\n%-44s %10s %10s %10s  %s\n", "path", "engine us", "x pixman", "x memcpy",
-              "gate / pixman reference");
+  std::printf("\n%-44s %10s %10s %10s  %s\n", "path", "engine us", "x ref", "x memcpy",
+              "gate / reference");
   for (const Comparison& c : results()) {
     if (c.iterations == 0) continue;
     double us = c.engine / c.iterations * 1e6;
@@ -130,11 +129,11 @@ inline int printSummary() {
 
 }  // namespace pendrelo::bench
 
-#define PENDRELO_BENCH_MAIN                                          \
-  int main(int argc, char** argv) {                                  \
-    benchmark::Initialize(&argc, argv);                              \
-    registerAll();                                                   \
-    benchmark::RunSpecifiedBenchmarks();                             \
-    benchmark::Shutdown();                                           \
-    return pendrelo::bench::printSummary() == 0 ? 0 : 1;             \
+#define PENDRELO_BENCH_MAIN                              \
+  int main(int argc, char** argv) {                      \
+    benchmark::Initialize(&argc, argv);                  \
+    registerAll();                                       \
+    benchmark::RunSpecifiedBenchmarks();                 \
+    benchmark::Shutdown();                               \
+    return pendrelo::bench::printSummary() == 0 ? 0 : 1; \
   }
