@@ -69,6 +69,7 @@ AntiAliasKernel computeKernel() {
 
 void setTextAntiAlias(TextState& t, int on) {
   t.anti_alias = on;
+  t.antiAliasApplied = true;
   glyphCacheClear(t);
   if (on != 1) return;
   t.kernel = computeKernel();

@@ -104,8 +104,18 @@ struct LineCursor {
   int32_t penX = 0, penY = 0, colourIndex = 20;
 };
 
+// The waits the input subsystem provides to the typing loop. Each returns false when the
+// display must stop (the block changed or the game is ending). An unset hook does not wait.
+enum class ClickWaitKind { PageEnd, MessageEnd, MidLine };
+struct TextWaits {
+  bool (*typeDelay)(Engine& e, int delayMs) = nullptr;
+  bool (*clickWait)(Engine& e, ClickWaitKind kind) = nullptr;
+};
+
 struct TextState {
+  TextWaits waits;
   int32_t anti_alias = 0;
+  bool antiAliasApplied = false;  // set by the first setTextAntiAlias
   AntiAliasKernel kernel{};
   double kernelTotal = 0;  // the sum of the filter's 256 weights
   std::array<GlyphCacheEntry, kGlyphCacheSize> glyphCache;

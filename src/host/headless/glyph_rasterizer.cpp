@@ -5,7 +5,11 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 
+#include <zlib.h>
+
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -42,6 +46,28 @@ std::string fontFileForFace(std::string_view face) {
   FcChar8* path = nullptr;
   if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch) return {};
   return reinterpret_cast<const char*>(path);
+}
+
+std::string rasterizerFingerprint() {
+  std::string out;
+  FT_Library library = nullptr;
+  FT_Int major = 0, minor = 0, patch = 0;
+  if (FT_Init_FreeType(&library) == 0) {
+    FT_Library_Version(library, &major, &minor, &patch);
+    FT_Done_FreeType(library);
+  }
+  out += "freetype " + std::to_string(major) + "." + std::to_string(minor) + "." +
+         std::to_string(patch) + "\n";
+  for (const char* face : {"ＭＳ ゴシック", "ＭＳ 明朝"}) {
+    std::string file = fontFileForFace(face);
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    uLong crc =
+        crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    out += name + " " + std::to_string(bytes.size()) + " " + std::to_string(crc) + "\n";
+  }
+  return out;
 }
 
 struct GlyphRasterizer::Impl {

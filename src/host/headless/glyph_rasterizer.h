@@ -24,5 +24,8 @@ class GlyphRasterizer {
 
 // The font file that a face name maps to ("" when fontconfig finds none).
 std::string fontFileForFace(std::string_view face);
+// What glyph pictures depend on: the FreeType version and, for the Gothic and Mincho faces, the
+// font file's name, size and CRC-32, one line each. Golden pictures are kept with it.
+std::string rasterizerFingerprint();
 
 }  // namespace pendrelo::host
