@@ -461,6 +461,7 @@ void appendPendingLine(Engine& e, std::string_view text, uint16_t offset, uint8_
 }
 
 void showMessage(Engine& e, int message, int mode, ShowOptions options) {
+  installTextLayers(e);
   TextState& t = e.st.text;
   std::vector<PendingLine> lines;
   if (mode == 0) {
@@ -511,6 +512,9 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
   }
   if (mode != 3) t.message_in_progress = false;
   if (t.log_only) return;
+  // Characters of window 15 are not presented one by one (the log view presents its text
+  // area); a message shown there by the scenario is presented whole.
+  if (t.current_window == kLogWindow && mode != 2) presentWindow(e, kLogWindow);
   if (mode == 0 && !t.interrupted) layout.waitClick(ClickWaitKind::MessageEnd);
 }
 

@@ -197,6 +197,7 @@ int windowAt(const Engine& e, Point point) {
 }
 
 void selectWindow(Engine& e, int index, bool hideCurrent) {
+  installTextLayers(e);
   TextState& t = e.st.text;
   if (hideCurrent) {
     hideWindow(e, t.current_window);

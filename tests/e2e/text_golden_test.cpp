@@ -149,6 +149,7 @@ TEST(TextGolden, LineBreaksWithHangingPunctuation) {
   // units, "？" at 56 may not and starts the next line.
   checkGolden("hanging", R"(block 5
 background 100
+switch_window 2
 append_line "あいうえおかきくけこさしすせそたちつてとなにぬねのはひ。」次の行。"
 append_line "アイウエオカキクケコサシスセソタチツテトナニヌネノハヒ！？"
 show_nowait
@@ -169,21 +170,44 @@ end
 }
 
 TEST(TextGolden, SizeCodesInTheLargeWindow) {
+  // A line after a large one starts only 8 pixels below the previous origin, so each large
+  // line here comes last.
   checkGolden("sizes", R"(block 5
 background 100
 switch_window 2
+append_line "普通の文字です。"
 append_line "#4一・五倍の文字"
-append_line "#5二倍の文字"
-append_line "普通の文字に戻ります。"
 show_instant
 end
 )");
+  checkGolden("centre_down", R"(block 5
+background 100
+switch_window 2
+append_line "#1中央に寄せて一行下げた行"
+show_instant
+end
+)");
+  checkGolden("size_double", R"(block 5
+background 100
+switch_window 2
+append_line "普通の文字です。"
+append_line "#5二倍の文字"
+show_instant
+end
+)",
+              true);
 }
 
 TEST(TextGolden, PageCentredSizeCodes) {
   checkGolden("size_centre", R"(block 5
 background 100
 append_line "#2大きく中央に"
+show_nowait
+end
+)");
+  checkGolden("size_centre_double", R"(block 5
+background 100
+append_line "#3二倍で中央に"
 show_nowait
 end
 )");
@@ -200,22 +224,5 @@ end
 )");
 }
 
-TEST(TextGoldenDebug, Loop) {
-  AssembledBlock block;
-  std::string error;
-  ASSERT_TRUE(
-      assembleBlock("block 5\nbackground 100\nappend_text \"【ミナ】\"\nappend_line "
-                    "\"こんにちは。\"\nshow_nowait\n@loop:\njump @loop\n",
-                    block, error))
-      << error;
-  std::string home = testing::freshFolder("dbg-home"), game = testing::freshFolder("dbg-game");
-  testing::writeStartupPictures(game, scenePictures());
-  testing::writeBootBlock(game, block.bytes);
-  testing::writeFile(home + "/in.txt", testing::bytesOf("500 shot /tmp/y.png\n"));
-  auto r = testing::runEngine({"--headless", "--home", home, "--game", game, "--run-ms", "1000",
-                               "--input", home + "/in.txt", "--screenshot", "/tmp/z.png", "--dump",
-                               "/tmp/z.json"});
-  std::cout << r.output;
-}
 }  // namespace
 }  // namespace pendrelo
