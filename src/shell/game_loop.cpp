@@ -3,6 +3,7 @@
 #include "base/format.h"
 #include "engine.h"
 #include "input/flags.h"
+#include "input/overlay.h"
 #include "persist/persist.h"
 #include "shell/pump.h"
 #include "vm/block.h"
@@ -54,6 +55,7 @@ bool initialise(Engine& e) {
   configMirrorWrite(e);
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   clearInputFlags(e);
+  installInputOverlay(e);
   s.minimised = false;
   for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;
   e.st.vm.currentScenario = -1;

@@ -1,7 +1,9 @@
 #include "shell/window_proc.h"
 
 #include "engine.h"
+#include "input/click_wait.h"
 #include "input/flags.h"
+#include "input/window_input.h"
 
 namespace pendrelo {
 namespace {
@@ -29,10 +31,13 @@ void onActivate(Engine& e) {
 
 void frameTimer(Engine& e) {
   e.st.shell.ticks += 1;
+  blinkWaitCursor(e);
 }
 
 intptr_t windowProc(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
+  decodeWheel(e, m);
+  if (inputMessage(e, m)) return 0;
   switch (m.kind) {
     case MsgKind::Destroy: {
       host::Message quit;

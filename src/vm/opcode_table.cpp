@@ -17,18 +17,18 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"show_instant", "", nullptr},                // 5
     {"show_on_page", "", nullptr},                // 6
     {"clear_page", "", nullptr},                  // 7
-    {"choice", "EEEES", nullptr},                 // 8
-    {"choice_hint", "EEEES", nullptr},            // 9
+    {"choice", "EEEES", cmdChoice},                 // 8
+    {"choice_hint", "EEEES", cmdChoiceHint},            // 9
     {"flash_layer", "EE", nullptr},               // 10
-    {"click_wait", "", nullptr},                  // 11
+    {"click_wait", "", cmdClickWait},                  // 11
     {"name_entry", "E", nullptr},                 // 12
     {"layer_fade", "EEEE", nullptr},              // 13
     {"sound_play", "EEEE", nullptr},              // 14
     {"sound_stop", "EE", nullptr},                // 15
-    {"wait", "E", nullptr},                       // 16
-    {"stamp_time", "", nullptr},                  // 17
-    {"wait_since", "E", nullptr},                 // 18
-    {"wait_voice", "", nullptr},                  // 19
+    {"wait", "E", cmdWait},                       // 16
+    {"stamp_time", "", cmdStampTime},                  // 17
+    {"wait_since", "E", cmdWaitSince},                 // 18
+    {"wait_voice", "", cmdWaitVoice},                  // 19
     {"query_20", "", cmdQuery},                   // 20
     {"background", "E", nullptr},                 // 21
     {"background_offset", "EE", nullptr},         // 22
@@ -83,7 +83,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"se_stop", "E", nullptr},                    // 71
     {"voice", "EE", cmdVoice},                    // 72
     {"query_73", "EE", cmdQuery},                 // 73
-    {"bgm_forget", "", nullptr},                  // 74
+    {"bgm_forget", "", cmdBgmForget},                  // 74
     {"nop_75", "", cmdConsumeOnly},               // 75
     {"menu_insert", "E", nullptr},                // 76
     {"menu_delete", "E", nullptr},                // 77
@@ -117,10 +117,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"tile_out", "E", nullptr},                   // 105
     {"tile_in", "E", nullptr},                    // 106
     {"nop_107", "EEEE", cmdConsumeOnly},          // 107
-    {"buttons", "EEEES", nullptr},                // 108
+    {"buttons", "EEEES", cmdButtons},                // 108
     {"scroll_modal", "EEEEEEEEEEE", nullptr},     // 109
     {"scene_title", "SE", cmdSceneTitle},         // 110
-    {"button_flags_clear", "EEEEE", nullptr},     // 111
+    {"button_flags_clear", "EEEEE", cmdButtonAlways},     // 111
     {"show_shake", "E", nullptr},                 // 112
     {"nop_113", "E", cmdConsumeOnly},             // 113
     {"nop_114", "E", cmdConsumeOnly},             // 114
@@ -136,7 +136,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_124", "", cmdConsumeOnly},              // 124
     {"invalid_125", "", cmdInvalid},              // 125
     {"bgv_stop", "EE", nullptr},                  // 126
-    {"hide_choices", "E", nullptr},               // 127
+    {"hide_choices", "E", cmdHideChoices},               // 127
     {"nop_128", "EE", cmdConsumeOnly},            // 128
     {"nop_129", "EEEE", cmdConsumeOnly},          // 129
     {"select_window", "E", nullptr},              // 130
@@ -156,7 +156,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"layer_offset", "EEEEE", nullptr},           // 144
     {"bgm_once", "EE", nullptr},                  // 145
     {"bgm_wait", "", nullptr},                    // 146
-    {"wait_keys_released", "", nullptr},          // 147
+    {"wait_keys_released", "", cmdWaitKeysReleased},          // 147
     {"nop_148", "ES", cmdConsumeOnly},            // 148
     {"ragged_in_149", "EE", nullptr},             // 149
     {"tile_grid_in_150", "E", nullptr},           // 150
@@ -165,9 +165,9 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"circle_in_153", "EEE", nullptr},            // 153
     {"tile_in_154", "E", nullptr},                // 154
     {"layer_hint", "EEEE", nullptr},              // 155
-    {"button_hint_only", "EEEEE", nullptr},       // 156
-    {"buttons_hint", "EEEES", nullptr},           // 157
-    {"system_buttons_mode", "E", nullptr},        // 158
+    {"button_hint_only", "EEEEE", cmdButtonHintOnly},       // 156
+    {"buttons_hint", "EEEES", cmdButtonsHint},           // 157
+    {"system_buttons_mode", "E", cmdSystemButtonsMode},        // 158
     {"nop_159", "EEE", cmdConsumeOnly},           // 159
     {"nop_160", "EEEEEW", cmdConsumeOnly},        // 160
     {"shake_step", "EE", nullptr},                // 161
@@ -176,10 +176,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"layer_x_offset", "EEEEE", nullptr},         // 164
     {"layer_keep_offset", "EEEE", nullptr},       // 165
     {"new_game", "", nullptr},                    // 166
-    {"click_wait_arrows", "E", nullptr},          // 167
-    {"quit_confirm", "", nullptr},                // 168
+    {"click_wait_arrows", "E", cmdClickWaitArrows},          // 167
+    {"quit_confirm", "", cmdQuitConfirm},                // 168
     {"menu_mode", "E", nullptr},                  // 169
-    {"button", "EEEEEEE", nullptr},               // 170
+    {"button", "EEEEEEE", cmdButton},               // 170
     {"nop_171", "", cmdConsumeOnly},              // 171
     {"event_screen", "EEEE", nullptr},            // 172
     {"nop_173", "E", cmdConsumeOnly},             // 173
@@ -187,13 +187,13 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"open_save_screen", "", cmdOpenSaveScreen},  // 175
     {"nop_176", "E", cmdConsumeOnly},             // 176
     {"nop_177", "", cmdConsumeOnly},              // 177
-    {"wait_click", "E", nullptr},                 // 178
+    {"wait_click", "E", cmdWaitClick},                 // 178
     {"filter_grey", "", nullptr},                 // 179
     {"layer_180", "EEEEEEEEE", nullptr},          // 180
     {"refresh_181", "EEEE", nullptr},             // 181
     {"nop_182", "", cmdConsumeOnly},              // 182
-    {"choice_plain", "EEEES", nullptr},           // 183
-    {"choice_plain_hint", "EEEES", nullptr},      // 184
+    {"choice_plain", "EEEES", cmdChoice},           // 183
+    {"choice_plain_hint", "EEEES", cmdChoiceHint},      // 184
     {"overlay_show", "E", nullptr},               // 185
     {"overlay_hide", "", nullptr},                // 186
     {"overlay_mode", "E", nullptr},               // 187
@@ -201,26 +201,26 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"fade_out_half_white", "E", nullptr},        // 189
     {"fade_in_half_190", "E", nullptr},           // 190
     {"anim_start_alt", "EEE", nullptr},           // 191
-    {"button_thumbnail", "EEEE", nullptr},        // 192
+    {"button_thumbnail", "EEEE", cmdButtonThumbnail},        // 192
     {"box_in", "EEEE", nullptr},                  // 193
-    {"fast_forward_stop", "", nullptr},           // 194
+    {"fast_forward_stop", "", cmdFastForwardStop},           // 194
     {"pattern_out", "EE", nullptr},               // 195
     {"pattern_in", "EE", nullptr},                // 196
     {"soft_out", "EE", nullptr},                  // 197
     {"soft_in", "EE", nullptr},                   // 198
     {"box_out", "EEEE", nullptr},                 // 199
     {"slot_list", "EE", nullptr},                 // 200
-    {"button_2", "EEEEEEE", nullptr},             // 201
+    {"button_2", "EEEEEEE", cmdButtonNoPress},             // 201
     {"config_to_words", "", nullptr},             // 202
     {"config_from_words", "", nullptr},           // 203
     {"config_begin", "", nullptr},                // 204
     {"config_end", "", nullptr},                  // 205
-    {"button_slot", "EEEEEEE", nullptr},          // 206
+    {"button_slot", "EEEEEEE", cmdButtonPictureOnly},          // 206
     {"clear_read_marks", "", cmdClearReadMarks},  // 207
     {"set_volume", "EE", nullptr},                // 208
-    {"slider", "EEEEEEEEE", nullptr},             // 209
-    {"slider_value", "E", nullptr},               // 210
-    {"button_label", "EESEEEE", nullptr},         // 211
+    {"slider", "EEEEEEEEE", cmdSlider},             // 209
+    {"slider_value", "E", cmdSliderValue},               // 210
+    {"button_label", "EESEEEE", cmdButtonLabel},         // 211
     {"slot_load", "EE", nullptr},                 // 212
     {"slot_save", "EE", nullptr},                 // 213
     {"show_shake_214", "E", nullptr},             // 214
@@ -238,7 +238,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"filter_inverse", "", nullptr},              // 226
     {"layer_bounce", "EEEEE", nullptr},           // 227
     {"config_sample", "E", nullptr},              // 228
-    {"button_marker", "EEEE", nullptr},           // 229
+    {"button_marker", "EEEE", cmdButtonMarker},           // 229
     {"nop_230", "", cmdConsumeOnly},              // 230
     {"nop_231", "EEEEE", cmdConsumeOnly},         // 231
     {"nop_232", "EEEEE", cmdConsumeOnly},         // 232
@@ -253,7 +253,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"anim_clear_241", "EEEEEEEEEE", nullptr},    // 241
     {"nop_242", "E", cmdConsumeOnly},             // 242
     {"stage_tint", "E", nullptr},                 // 243
-    {"volume_slider", "EE", nullptr},             // 244
+    {"volume_slider", "EE", cmdVolumeSlider},             // 244
     {"nop_245", "EEE", cmdConsumeOnly},           // 245
     {"nop_246", "E", cmdConsumeOnly},             // 246
     {"nop_247", "E", cmdConsumeOnly},             // 247
