@@ -1,5 +1,6 @@
 #include "platform/reg_format.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -92,10 +93,11 @@ std::optional<std::string> keyPathOf(std::string_view section, HiveRoot root) {
   if (root == HiveRoot::LocalMachine && first != std::string::npos &&
       equalsNoCase(std::string_view(path).substr(0, first), "SOFTWARE")) {
     std::string_view rest = std::string_view(path).substr(first + 1);
-    if (startsWithNoCase(rest, kWow64) &&
-        (rest.size() == kWow64.size() || rest[kWow64.size()] == '\\')) {
-      path = path.substr(0, first) + std::string(rest.substr(kWow64.size()));
+    while (startsWithNoCase(rest, kWow64) &&
+           (rest.size() == kWow64.size() || rest[kWow64.size()] == '\\')) {
+      rest.remove_prefix(std::min(rest.size(), kWow64.size() + 1));
     }
+    path = path.substr(0, first) + (rest.empty() ? "" : "\\" + std::string(rest));
   }
   return path;
 }
@@ -208,9 +210,12 @@ struct Parser {
   void section(std::string_view inner) {
     const bool remove = !inner.empty() && inner[0] == '-';
     key = keyPathOf(remove ? inner.substr(1) : inner, root);
+    if (key) *key = sjis::fromUtf8(*key);
     if (remove && key) {
       hiveRemoveKey(hive, *key);
       key.reset();
+    } else if (key) {
+      hiveCreateKey(hive, *key);
     }
   }
 

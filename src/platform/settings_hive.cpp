@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/le.h"
+#include "base/sjis.h"
 
 namespace pendrelo {
 namespace {
@@ -31,10 +32,17 @@ bool isWithin(std::string_view path, std::string_view key) {
 
 }  // namespace
 
+// Only single-byte letters fold: the second byte of a Shift-JIS character may look like one.
 bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lowerAscii(x) == lowerAscii(y);
-         });
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size();) {
+    const size_t n = sjis::charLength(a, i);
+    if (n == 2 ? a.compare(i, 2, b, i, 2) != 0 : lowerAscii(a[i]) != lowerAscii(b[i])) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
 }
 
 const RegValue* hiveFind(const Hive& hive, std::string_view key, std::string_view name) {
@@ -46,14 +54,16 @@ const RegValue* hiveFind(const Hive& hive, std::string_view key, std::string_vie
   return nullptr;
 }
 
+void hiveCreateKey(Hive& hive, std::string_view key) {
+  if (findKey(hive, key)) return;
+  hive.keys.push_back(RegKey{std::string(key), {}});
+  hive.dirty = true;
+}
+
 void hiveSet(Hive& hive, std::string_view key, std::string_view name, uint32_t type,
              std::vector<uint8_t> data) {
+  hiveCreateKey(hive, key);
   RegKey* k = findKey(hive, key);
-  if (!k) {
-    hive.keys.push_back(RegKey{std::string(key), {}});
-    k = &hive.keys.back();
-    hive.dirty = true;
-  }
   for (RegValue& v : k->values) {
     if (!equalsNoCase(v.name, name)) continue;
     if (v.type == type && v.data == data) return;

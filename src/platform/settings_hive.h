@@ -32,12 +32,15 @@ struct Hive {
   bool writable = true;      // false when the file exists but could not be read
 };
 
+// Registry names compare without regard to the case of their single-byte letters.
 bool equalsNoCase(std::string_view a, std::string_view b);
 
 const RegValue* hiveFind(const Hive& hive, std::string_view key, std::string_view name);
 // Creates the key and the value as needed; marks the hive dirty only when something changed.
 void hiveSet(Hive& hive, std::string_view key, std::string_view name, uint32_t type,
              std::vector<uint8_t> data);
+// Creates the key (without values) when it does not exist yet.
+void hiveCreateKey(Hive& hive, std::string_view key);
 void hiveRemoveValue(Hive& hive, std::string_view key, std::string_view name);
 // Removes the key and every key below it.
 void hiveRemoveKey(Hive& hive, std::string_view key);

@@ -2,10 +2,13 @@
 
 #include "base/format.h"
 #include "engine.h"
+#include "graphics/compose.h"
+#include "graphics/graphics_startup.h"
 #include "input/flags.h"
 #include "input/overlay.h"
 #include "persist/persist.h"
 #include "shell/pump.h"
+#include "shell/window_proc.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
 
@@ -51,12 +54,14 @@ void showAndTakeStartMode(Engine& e) {
 bool initialise(Engine& e) {
   ShellState& s = e.st.shell;
   s.engineVersion = versionText();
+  if (!createNamedBuffers(e)) return false;
   s.windows_hidden = 0;
   configMirrorWrite(e);
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   clearInputFlags(e);
   installInputOverlay(e);
   s.minimised = false;
+  e.st.graphics.displayState = 0;
   for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;
   e.st.vm.currentScenario = -1;
   e.host.raiseWindow();
@@ -95,7 +100,14 @@ void perGameReset(Engine& e) {
   s.lastBlinkTick = 0;
   s.ticks = 0;
   e.st.vm.currentScenario = -1;
+  e.st.graphics.displayState = 0;
+  if (e.st.vm.fast_forward) e.st.persist.config.bgm = e.st.vm.fastForwardSavedBgm;
+  e.st.vm.fast_forward = 0;
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
+  // A new game starts on a black screen.
+  clearBuffer(e, 0);
+  e.host.invalidate({0, 0, s.clientWidth, s.clientHeight});
+  updateWindow(e);
   e.st.vm.lastVoice = -1;
   s.windows_hidden = 0;
   word(e, 247) &= static_cast<uint16_t>(~0x2000);
@@ -127,6 +139,7 @@ void gameLoop(Engine& e) {
     s.inGame = false;
     e.host.showWindow(false);
   }
+  releaseGraphics(e);
 }
 
 }  // namespace pendrelo

@@ -1,6 +1,7 @@
 #include "shell/window_proc.h"
 
 #include "engine.h"
+#include "graphics/compose.h"
 #include "input/click_wait.h"
 #include "input/flags.h"
 #include "input/window_input.h"
@@ -28,6 +29,12 @@ void onActivate(Engine& e) {
 }
 
 }  // namespace
+
+void updateWindow(Engine& e) {
+  host::Message paint;
+  paint.kind = MsgKind::Paint;
+  if (e.host.takeInvalidRect(paint.rect)) windowProc(e, paint);
+}
 
 void frameTimer(Engine& e) {
   e.st.shell.ticks += 1;
@@ -71,6 +78,9 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     case MsgKind::KillFocus:
       clearKeyFlags(e);
+      return 0;
+    case MsgKind::Paint:
+      paintWindow(e, m.rect);
       return 0;
     case MsgKind::Timer:
       if (m.code == kFrameTimerId) frameTimer(e);

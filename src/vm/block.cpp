@@ -93,8 +93,8 @@ uint16_t findLabel(Engine& e, int labelId) {
 
 bool atLabel(Engine& e) {
   VmState& vm = e.st.vm;
-  size_t hint = vm.labelHint < 1 ? 1 : static_cast<size_t>(vm.labelHint);
-  if (vm.labelWordCount < hint) hint = 1;
+  if (vm.labelHint < 1 || vm.labelWordCount < static_cast<size_t>(vm.labelHint)) vm.labelHint = 1;
+  size_t hint = static_cast<size_t>(vm.labelHint);
   for (size_t w = hint; w < vm.labelWordCount; w += 2) {
     uint16_t offset = labelWord(vm, w);
     if (offset == vm.pc) return hitLabel(vm, w);

@@ -58,8 +58,8 @@ void resumeFastForward(Engine& e) {
   in.fastForwardResume = false;
   bool second = (vm.scenarioWords[kSwitchWord] & 1) != 0;
   if (!second) {
-    vm.fastForwardSavedBgm = vm.bgmSetting;
-    vm.bgmSetting = false;
+    vm.fastForwardSavedBgm = e.st.persist.config.bgm;
+    e.st.persist.config.bgm = 0;
     if (in.hooks.bgmStopNow != nullptr) in.hooks.bgmStopNow(e);
   }
   vm.fast_forward = second ? 2 : 1;
@@ -226,7 +226,7 @@ int32_t cmdFastForwardStop(Engine& e, const Operands&) {
   if (vm.fast_forward != 0) {
     vm.fast_forward = 0;
     in.fastForwardResume = true;
-    vm.bgmSetting = vm.fastForwardSavedBgm;
+    e.st.persist.config.bgm = vm.fastForwardSavedBgm;
   } else {
     in.skipAllWaits = false;
   }

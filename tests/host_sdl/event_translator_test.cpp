@@ -109,6 +109,9 @@ TEST(KeyMessage, AltAndF10MakeSystemKeysAndRepeatsAreMarked) {
   EXPECT_EQ(m.kind, MsgKind::SysKeyDown);
   ASSERT_TRUE(keyMessage(keyEvent(SDL_KEYUP, SDLK_F10, SDL_SCANCODE_F10).key, 0, m));
   EXPECT_EQ(m.kind, MsgKind::SysKeyUp);
+  ASSERT_TRUE(keyMessage(keyEvent(SDL_KEYDOWN, SDLK_LALT, SDL_SCANCODE_LALT).key, 0, m));
+  EXPECT_EQ(m.kind, MsgKind::SysKeyDown);
+  EXPECT_EQ(m.code, 0x12);
   ASSERT_TRUE(keyMessage(keyEvent(SDL_KEYUP, SDLK_LCTRL, SDL_SCANCODE_LCTRL).key, 0, m));
   EXPECT_EQ(m.kind, MsgKind::KeyUp);
 

@@ -107,6 +107,23 @@ TEST(RegFormat, UserHiveKeepsWow6432NodeAsAnOrdinaryKey) {
   EXPECT_EQ(text(hive, "Software\\WOW6432Node\\QUOR\\Pendrelo", "name"), sjis::fromUtf8("太郎"));
 }
 
+TEST(RegFormat, KeysWithoutValuesAndShiftJisPathsSurviveARewrite) {
+  const std::string file = sjis::fromUtf8(
+      "REGEDIT4\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\WOW6432Node\\QUOR]\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUOR\\表示]\r\n\"a\"=dword:1\r\n");
+  Hive hive;
+  parseRegFile(bytesOf(file), HiveRoot::LocalMachine, hive);
+  ASSERT_EQ(hive.keys.size(), 2u);
+  EXPECT_EQ(hive.keys[0].path, "SOFTWARE\\QUOR");
+  EXPECT_EQ(hive.keys[1].path, sjis::fromUtf8("SOFTWARE\\QUOR\\表示"));
+  Hive again;
+  parseRegFile(formatRegFile(hive, HiveRoot::LocalMachine), HiveRoot::LocalMachine, again);
+  ASSERT_EQ(again.keys.size(), 2u);
+  EXPECT_EQ(again.keys[1].path, hive.keys[1].path);
+  EXPECT_EQ(dword(again, again.keys[1].path.c_str(), "a"), 1u);
+}
+
 TEST(RegFormat, AppliesDeletions) {
   const std::string file =
       "REGEDIT4\n"

@@ -39,6 +39,14 @@ TEST(SettingsHive, StringReadChecksTypeLengthAndBuffer) {
   EXPECT_EQ(out, "abc");
 }
 
+TEST(SettingsHive, NamesFoldOnlySingleByteLetters) {
+  EXPECT_TRUE(equalsNoCase("Software\\QUOR", "SOFTWARE\\quor"));
+  // 0x83 0x41 and 0x83 0x61 are two different katakana, not a case pair.
+  EXPECT_FALSE(equalsNoCase("\x83\x41", "\x83\x61"));
+  EXPECT_TRUE(equalsNoCase("\x83\x41", "\x83\x41"));
+  EXPECT_FALSE(equalsNoCase("ab", "abc"));
+}
+
 TEST(SettingsHive, ChangesMarkTheHiveDirtyOnlyWhenSomethingChanged) {
   Hive hive;
   hiveWriteDword(hive, kKey, "a", 1);

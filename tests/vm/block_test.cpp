@@ -163,6 +163,7 @@ const AtLabelCase kAtLabelCases[] = {
     {"backward jump to no label", 9, 5, false, 9, -5},
     {"hint beyond the table starts over", 11, 10, true, 7, 3},
     {"far hint", 301, 20, true, 9, 12},
+    {"hint beyond the table, no label: the hint starts over", 11, 6, false, 1, -5},
 };
 
 TEST(AtLabel, FollowsTheHintRules) {

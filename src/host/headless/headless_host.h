@@ -78,6 +78,7 @@ class HeadlessHost : public Host {
   InputScript script_;
   size_t nextEvent_ = 0;
   std::string home_;
+  std::string tempFolder_;
   uint32_t clock_ = 0;
   int pollsWithoutSleep_ = 0;
   EventCore events_;

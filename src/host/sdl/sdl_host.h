@@ -17,6 +17,7 @@
 //      a font; stderr and Yes/OK without any display
 //  [x] single-instance lock, temporary folder, current folder (host/instance_lock.h,
 //      host/folders.h), CPUID features, errno
+//  [x] Ctrl+C and SIGTERM end the process as for any program (SDL's signal handlers are off)
 // Not yet: full-screen switching, menus, cursors, glyphs, audio, movies (later interface).
 #pragma once
 #include <memory>
