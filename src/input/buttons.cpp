@@ -138,11 +138,11 @@ struct Selection {
                     std::max(area.right, r.right), std::max(area.bottom, r.bottom)};
     };
     if (drawn >= 0 && drawn != index) {
-      drawButton(e, drawn, kStateNormal);
+      drawScreenButton(e, drawn, kStateNormal);
       add(drawRect(in().buttons[static_cast<size_t>(drawn)]));
     }
     if (index >= 0) {
-      drawButton(e, index, state);
+      drawScreenButton(e, index, state);
       add(drawRect(in().buttons[static_cast<size_t>(index)]));
     }
     drawn = index;
@@ -236,7 +236,7 @@ struct Selection {
     SliderRecord& slider = in().sliders[static_cast<size_t>(index)];
     if (slider.value == value) return;
     slider.value = value;
-    drawButton(e, index, kStateNormal);
+    drawScreenButton(e, index, kStateNormal);
     presentRectOf(e, buttonRect(in().buttons[static_cast<size_t>(index)]), true);
     if (slider.volumeFlag != 0 && in().hooks.setVolume != nullptr)
       in().hooks.setVolume(e, slider.channel, value);
@@ -264,7 +264,7 @@ struct Selection {
 
 }  // namespace
 
-void drawButton(Engine& e, int index, int state) {
+void drawScreenButton(Engine& e, int index, int state) {
   if (!validIndex(index)) return;
   const ScreenButton& b = e.st.input.buttons[static_cast<size_t>(index)];
   Surface layer = layerSurface(e);
@@ -311,7 +311,7 @@ void defineButton(Engine& e, int index, int type, bool active, const ButtonValue
   if (!text.empty() && in.hooks.expandText != nullptr) text = in.hooks.expandText(e, text);
   if (text.size() > kLabelBytes) text.resize(kLabelBytes);
   in.buttonText[i] = text;
-  drawButton(e, index, active ? kStateNormal : kStateInactive);
+  drawScreenButton(e, index, active ? kStateNormal : kStateInactive);
   presentRectOf(e, drawRect(b), true);
 }
 
@@ -384,7 +384,7 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
   if (result < 0) return 0;
   int block = e.st.vm.currentScenario;
   if (block != kLoadScreen && block != kSaveScreen) {
-    drawButton(e, result, kStateNormal);
+    drawScreenButton(e, result, kStateNormal);
     presentRectOf(e, drawRect(in.buttons[static_cast<size_t>(result)]), true);
   }
   return result;

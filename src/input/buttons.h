@@ -25,7 +25,7 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
                bool allowHint);
 // Forgets buttons from index keep on and erases what they drew.
 void clearButtons(Engine& e, int keep);
-void drawButton(Engine& e, int index, int state);
+void drawScreenButton(Engine& e, int index, int state);
 // Draws the buttons' layer onto a composed picture, clipped.
 void composeButtons(Engine& e, Surface& target, const Rect& clip);
 // The slider value at a pointer position (clamped to its range).

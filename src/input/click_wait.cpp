@@ -1,5 +1,7 @@
 #include "input/click_wait.h"
 
+#include <algorithm>
+
 #include "engine.h"
 #include "graphics/compose.h"
 #include "input/key_waits.h"
@@ -177,13 +179,13 @@ int clickWait(Engine& e, bool midPage) {
   }
 }
 
-int typeDelay(Engine& e) {
+int typeDelay(Engine& e, int delayMs) {
   InputState& in = e.st.input;
   const Config& c = e.st.persist.config;
   runStageStep(e, !logViewOpen(e));
   bool fast = in.click_flag || in.enter_held || in.space_held || (in.cancel_held && c.mouse == 1);
   if (!skipping(e) && !(fast && !voiceHoldsText(e))) {
-    uint32_t deadline = e.host.nowMs() + static_cast<uint32_t>(typeDelayMs(c.speed));
+    uint32_t deadline = e.host.nowMs() + static_cast<uint32_t>(std::max(0, delayMs));
     while (static_cast<int32_t>(e.host.nowMs() - deadline) < 0) {
       e.host.sleepMs(1);
       if (!voiceHoldsText(e)) {

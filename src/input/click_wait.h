@@ -10,8 +10,9 @@ struct Engine;
 // wait at a full page or a mid-line mark. 0 when the game is ending or a system screen took
 // over, 1 when the text goes on.
 int clickWait(Engine& e, bool midPage);
-// The pause after one typed character; 0 when the game is ending or a system screen took over.
-int typeDelay(Engine& e);
+// The pause of delayMs after one typed character (typingDelayMs of "speed"); 0 when the game is
+// ending or a system screen took over.
+int typeDelay(Engine& e, int delayMs);
 // The text may not be advanced yet: "wwait" holds it while the voice plays.
 bool voiceHoldsText(Engine& e);
 // Frame-timer step: every 10 ticks a click wait's cursor blinks.

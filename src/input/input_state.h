@@ -126,7 +126,7 @@ struct InputState {
   bool home_held = false;
   bool ctrl_skip = false;
   bool skipAllWaits = false;  // a cancel during block 6's waits ends the rest of them at once
-  int wheel = -1;  // -1 until a wheel message: 0 would read as a turn towards the player
+  int wheel = -1;             // -1 until a wheel message: 0 would read as a turn towards the player
   int left_clicks = 0;
   int right_clicks = 0;
   int hit_zone = 0;

@@ -31,7 +31,7 @@ int autoPauseTicks(int autolong) {
   return kAutoPause[static_cast<size_t>(std::clamp(autolong + 1, 0, 9))];
 }
 
-int typeDelayMs(int speed) {
+int typingDelayMs(int speed) {
   return kTypeDelay[static_cast<size_t>(std::clamp(speed, 0, 9))];
 }
 

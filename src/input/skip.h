@@ -13,7 +13,7 @@ bool messageCountsRead(Engine& e);
 // Auto pause in 50 ms ticks for an "autolong" value.
 int autoPauseTicks(int autolong);
 // Typing delay in ms per character for a "speed" value.
-int typeDelayMs(int speed);
+int typingDelayMs(int speed);
 void stopSkip(Engine& e);
 void stopAuto(Engine& e);
 void setSkipMode(Engine& e, bool on);

@@ -15,8 +15,8 @@ TEST(SkipRules, AutoPauseAndTypingDelayTables) {
   for (int a = 0; a <= 9; ++a) EXPECT_EQ(autoPauseTicks(a), autoTicks[a]) << a;
   EXPECT_EQ(autoPauseTicks(-1), 10);
   const int delays[] = {0, 3, 6, 12, 24, 36, 48, 60, 72, 84};
-  for (int s = 0; s <= 9; ++s) EXPECT_EQ(typeDelayMs(s), delays[s]) << s;
-  EXPECT_EQ(typeDelayMs(42), 84);
+  for (int s = 0; s <= 9; ++s) EXPECT_EQ(typingDelayMs(s), delays[s]) << s;
+  EXPECT_EQ(typingDelayMs(42), 84);
 }
 
 TEST(SkipRules, TurningOneModeOnTurnsTheOtherOff) {
@@ -146,12 +146,12 @@ TEST(TypeDelay, SpeedSetsThePauseAndAClickDropsIt) {
   InputEngine t;
   t.e().st.persist.config.speed = 9;
   uint32_t start = t.now();
-  typeDelay(t.e());
+  typeDelay(t.e(), typingDelayMs(t.e().st.persist.config.speed));
   EXPECT_GE(t.now() - start, 84u);
   EXPECT_LT(t.now() - start, 90u);
   t.in().click_flag = true;
   start = t.now();
-  typeDelay(t.e());
+  typeDelay(t.e(), typingDelayMs(t.e().st.persist.config.speed));
   EXPECT_LT(t.now() - start, 2u);
 }
 
