@@ -3,6 +3,7 @@
 // function by function and only called when the processor reports it.
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/rows.h"
@@ -170,50 +171,99 @@ AVX2 void multiply33(uint8_t* d, const uint8_t* s, int n) {
   int i = run<opMultiply33, Src::Three, false>(d, s, n, C{});
   scalar().multiply33(d + 3 * i, s + 3 * i, n - i);
 }
-AVX2 void maskLerp3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
-  C c{colour16(colour), zero(), zero()};
-  int i = run<opMaskLerp, Src::Mask, true>(d, m, n, c);
-  scalar().maskLerp3(d + 3 * i, m + i, n - i, colour);
-}
-AVX2 void maskMultiply3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
-  C c{colour16(colour), zero(), zero()};
-  int i = run<opMaskMultiply, Src::Mask, true>(d, m, n, c);
-  scalar().maskMultiply3(d + 3 * i, m + i, n - i, colour);
-}
-AVX2 void fillLerp3(uint8_t* d, int n, uint32_t colour, int alpha) {
-  C c{colour16(colour), splat16(alpha), zero()};
-  int i = run<opFillLerp, Src::None, false>(d, nullptr, n, c);
-  scalar().fillLerp3(d + 3 * i, n - i, colour, alpha);
-}
-AVX2 void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
-  C c{colour16(colour), splat16(alpha), zero()};
-  int i = run<opFillMultiply, Src::None, false>(d, nullptr, n, c);
-  scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
-}
+// With one colour the destination need not be widened to lanes: 32 pixels are three whole
+// 32-byte vectors of B,G,R bytes, the colour is three fixed byte patterns, and each pixel's
+// strength is spread over its own three bytes.
+struct Packed {
+  V colour16[3][2];  // per vector, the low and high halves widened to words
+};
 
-// Thirty-two pixels make 96 bytes: three 32-byte stores of a repeating pattern.
-AVX2 void fillSolid3(uint8_t* d, int n, uint32_t colour) {
+AVX2 inline Packed packedColour(uint32_t colour) {
   alignas(32) uint8_t pattern[96];
   for (int i = 0; i < 32; ++i) {
     pattern[3 * i] = static_cast<uint8_t>(colour);
     pattern[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
     pattern[3 * i + 2] = static_cast<uint8_t>(colour >> 16);
   }
-  V p0 = _mm256_load_si256(reinterpret_cast<const V*>(pattern));
-  V p1 = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 32));
-  V p2 = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 64));
-  int i = 0;
-  for (; n - i >= 32; i += 32, d += 96) {
-    _mm256_storeu_si256(reinterpret_cast<V*>(d), p0);
-    _mm256_storeu_si256(reinterpret_cast<V*>(d + 32), p1);
-    _mm256_storeu_si256(reinterpret_cast<V*>(d + 64), p2);
+  Packed p;
+  for (int k = 0; k < 3; ++k) {
+    V v = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 32 * k));
+    p.colour16[k][0] = lo16(v);
+    p.colour16[k][1] = hi16(v);
   }
-  fillColour3(d, n - i, colour);
+  return p;
 }
 
-constexpr RowKernels kKernels = {"avx2",        copyColour43,  lerp43,    multiply43,
-                                 lerpOpacity43, multiply33,    maskLerp3, maskMultiply3,
-                                 fillLerp3,     fillMultiply3, fillSolid3};
+// Spreads 32 mask bytes over the 96 bytes of their pixels (byte b takes mask byte b / 3).
+AVX2 inline void spreadMask(V m, V out[3]) {
+  const V first = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7,
+                                   7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const V middle = _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15,
+                                    0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const V last = _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11,
+                                  12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  out[0] = _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x00), first);
+  out[1] = _mm256_shuffle_epi8(m, middle);
+  out[2] = _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x11), last);
+}
+
+// Groups of 32 pixels: blendLerp(d, k, a), or blendLerp(d, blendMul(d, k), a) with multiply;
+// a from the mask, or fixedAlpha16 without one.
+template <bool multiply, bool fromMask>
+AVX2 int runPacked(uint8_t* d, const uint8_t* m, int n, const Packed& p, V fixedAlpha16) {
+  int i = 0;
+  for (; n - i >= 32; i += 32) {
+    V a[3] = {zero(), zero(), zero()};
+    if constexpr (fromMask) {
+      V mv = _mm256_loadu_si256(reinterpret_cast<const V*>(m + i));
+      if (_mm256_testz_si256(mv, mv)) continue;
+      spreadMask(mv, a);
+    }
+    for (int k = 0; k < 3; ++k) {
+      V* at = reinterpret_cast<V*>(d + 3 * i + 32 * k);
+      V dv = _mm256_loadu_si256(at);
+      V dl = lo16(dv), dh = hi16(dv);
+      V al = fromMask ? lo16(a[k]) : fixedAlpha16, ah = fromMask ? hi16(a[k]) : fixedAlpha16;
+      V kl = p.colour16[k][0], kh = p.colour16[k][1];
+      if (multiply) {
+        kl = mul16(dl, kl);
+        kh = mul16(dh, kh);
+      }
+      _mm256_storeu_si256(at, pack(lerp16(dl, kl, al), lerp16(dh, kh, ah)));
+    }
+  }
+  return i;
+}
+
+AVX2 void maskLerp3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
+  int i = runPacked<false, true>(d, m, n, packedColour(colour), zero());
+  C c{colour16(colour), zero(), zero()};
+  i += run<opMaskLerp, Src::Mask, true>(d + 3 * i, m + i, n - i, c);
+  scalar().maskLerp3(d + 3 * i, m + i, n - i, colour);
+}
+AVX2 void maskMultiply3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
+  int i = runPacked<true, true>(d, m, n, packedColour(colour), zero());
+  C c{colour16(colour), zero(), zero()};
+  i += run<opMaskMultiply, Src::Mask, true>(d + 3 * i, m + i, n - i, c);
+  scalar().maskMultiply3(d + 3 * i, m + i, n - i, colour);
+}
+AVX2 void fillLerp3(uint8_t* d, int n, uint32_t colour, int alpha) {
+  int i = runPacked<false, false>(d, nullptr, n, packedColour(colour), splat16(alpha));
+  C c{colour16(colour), splat16(alpha), zero()};
+  i += run<opFillLerp, Src::None, false>(d + 3 * i, nullptr, n - i, c);
+  scalar().fillLerp3(d + 3 * i, n - i, colour, alpha);
+}
+AVX2 void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
+  int i = runPacked<true, false>(d, nullptr, n, packedColour(colour), splat16(alpha));
+  C c{colour16(colour), splat16(alpha), zero()};
+  i += run<opFillMultiply, Src::None, false>(d + 3 * i, nullptr, n - i, c);
+  scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
+}
+
+constexpr RowKernels kKernels = {
+    "avx2",    copyColour43,  lerp43,    multiply43,    lerpOpacity43, multiply33,
+    maskLerp3, maskMultiply3, fillLerp3, fillMultiply3, fillColour3};  // the 16-byte pattern stores
+                                                                       // are faster here
 
 }  // namespace
 
