@@ -8,7 +8,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libpng-dev zlib1g-dev nlohmann-json3-dev)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev xvfb xauth)
 
 install_missing() {
   local missing=()
@@ -36,4 +36,61 @@ build_tree() {
   export CCACHE_BASEDIR="$ROOT"
   cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
   cmake --build "$dir" -j "$(ncpu)"
+}
+
+# The fuzz tree: clang with AddressSanitizer and UBSan; only the engine library and the
+# libFuzzer targets (fuzz/fuzz_*.cpp).
+build_fuzz_tree() {
+  CC=clang CXX=clang++ build_tree "$1" -DPENDRELO_FUZZ=ON
+}
+
+# make_fuzz_seeds TOOL DIR: a small seed corpus for each target, made with pendrelo-tool.
+make_fuzz_seeds() {
+  local tool="$1" dir="$2"
+  local work="$dir/work"
+  mkdir -p "$dir/fuzz_lzss" "$dir/fuzz_archive" "$dir/fuzz_block" "$work"
+  for _ in $(seq 60); do printf 'the scene opens; the scene closes.\n'; done >"$work/text"
+  printf '\x89PNG\r\n\x1a\nfake' >"$work/pic.png"
+  printf 'OggS' >"$work/sound.ogg"
+  "$tool" pack "$work/a.dat" --lzss "$work/text" --stored "$work/text" - \
+    --picture "$work/pic.png" --sound=7 "$work/sound.ogg"
+  # Archive seeds: the entry index to load, then the archive.
+  for i in 0 1 2 3 4; do { printf "\\x0$i"; cat "$work/a.dat"; } >"$dir/fuzz_archive/seed$i"; done
+  # LZSS seeds: the output length asked for (2 bytes), then the stream.
+  "$tool" extract "$work/a.dat" 0 "$work/entry0" --raw
+  { printf '\xff\xff'; tail -c +7 "$work/entry0"; } >"$dir/fuzz_lzss/text"
+  printf '\x06\x00\x02A\xee\xf2' >"$dir/fuzz_lzss/overlap"
+  printf '\x04\x00\x01\x00\x01' >"$dir/fuzz_lzss/ring-fill"
+  # Block seeds: header, label pairs, code, strings.
+  printf '\0\0\0\0\x0c\0\x08\0\0\0\0\0\x07\0\0\0\x03\0\x04\0\x09\0\x06\0' >"$dir/fuzz_block/labels"
+  printf '\x01\x02\x03\x04\x05\x06\x07\x08text' >>"$dir/fuzz_block/labels"
+  printf '\0\0\0\0\0\0\x04\0\0\0\0\0\x01\x02\x03\x04' >"$dir/fuzz_block/no-labels"
+  # Scenario seeds: the sample sources, and the blocks they assemble to.
+  mkdir -p "$dir/fuzz_assembler" "$dir/fuzz_disassembler" "$dir/fuzz_interpreter"
+  local src name
+  for src in "$ROOT"/tests/vm/scenarios/*.scn; do
+    name="$(basename "$src" .scn)"
+    cp "$src" "$dir/fuzz_assembler/$name"
+    "$tool" asm "$src" "$dir/fuzz_disassembler/$name" >/dev/null
+    cp "$dir/fuzz_disassembler/$name" "$dir/fuzz_interpreter/$name"
+  done
+  rm -rf "$work"
+}
+
+# run_fuzzers TREE CORPUS SECONDS: runs every target of TREE from its corpus for SECONDS; a
+# crash, a leak or a hang fails, leaving the input beside the target's log.
+run_fuzzers() {
+  local tree="$1" corpus="$2" seconds="$3" target name
+  for target in "$tree"/fuzz/fuzz_*; do
+    [ -x "$target" ] || continue
+    name="$(basename "$target")"
+    mkdir -p "$corpus/$name"
+    echo "Fuzzing $name for ${seconds}s"
+    if ! "$target" -max_total_time="$seconds" -timeout=10 -artifact_prefix="$tree/$name-" \
+      "$corpus/$name" >"$tree/$name.log" 2>&1; then
+      tail -n 40 "$tree/$name.log" >&2
+      echo "$name failed; the input that did it is $tree/$name-*" >&2
+      return 1
+    fi
+  done
 }

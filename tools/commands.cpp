@@ -18,6 +18,9 @@ const std::vector<Command>& commands() {
        "pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] FILE...  build an archive ('-': "
        "empty slot)",
        runPack},
+      {"asm", "asm SOURCE OUT | asm --archive OUT SOURCE...  assemble scenario source", runAsm},
+      {"disasm", "disasm BLOCK [--block N]  print a decoded block as scenario source", runDisasm},
+      {"opcodes", "opcodes  list the command table and which commands are supported", runOpcodes},
   };
   return table;
 }

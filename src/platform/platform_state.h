@@ -1,14 +1,23 @@
-// State owned by the platform services: the installation entry and the folders.
+// State owned by the platform services: the settings store, the installation entry and the
+// folders. Folders are native (UTF-8) paths.
 #pragma once
 #include <string>
+
+#include "platform/atomic_file.h"
+#include "platform/settings_hive.h"
 
 namespace pendrelo {
 
 struct PlatformState {
-  std::string installFolder;    // where the scenario, music, movie and help archives lie
-  std::string secondaryFolder;  // the data folder of the other archives
-  int installType = 0;
-  std::string saveFolder;
+  std::string installFolder;  // where the scenario, music, movie and help archives lie; ends in '/'
+  std::string secondaryFolder;  // the data folder of the other archives; ends in '/'
+  int installType = -1;         // 0, 1 or 2; -1 while no entry has been read
+  std::string saveFolder;       // .../QUOR/Sorvane, without a trailing '/'
+
+  Hive machineHive;  // the installer's values and the installation entry (never written)
+  Hive userHive;     // the player's settings
+
+  WriteFault writeFault;  // tests make the engine's file writes fail here
 };
 
 }  // namespace pendrelo

@@ -1,6 +1,7 @@
 #include "shell/window_proc.h"
 
 #include "engine.h"
+#include "graphics/compose.h"
 #include "input/flags.h"
 
 namespace pendrelo {
@@ -27,6 +28,12 @@ void onActivate(Engine& e) {
 
 }  // namespace
 
+void updateWindow(Engine& e) {
+  host::Message paint;
+  paint.kind = MsgKind::Paint;
+  if (e.host.takeInvalidRect(paint.rect)) windowProc(e, paint);
+}
+
 void frameTimer(Engine& e) {
   e.st.shell.ticks += 1;
 }
@@ -44,6 +51,12 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       // With no other request waiting this asks to quit; the pump step confirms it.
       s.runState = kConfirming;
       return 0;
+    case MsgKind::Move: {
+      Config& c = e.st.persist.config;
+      c.winxm = c.winx = m.x;
+      c.winym = c.winy = m.y;
+      return 0;
+    }
     case MsgKind::SizeMinimised:
       s.minimised = true;
       return 0;
@@ -60,6 +73,9 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     case MsgKind::KillFocus:
       clearKeyFlags(e);
+      return 0;
+    case MsgKind::Paint:
+      paintWindow(e, m.rect);
       return 0;
     case MsgKind::Timer:
       if (m.code == kFrameTimerId) frameTimer(e);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pendrelo {
@@ -14,6 +15,12 @@ struct Token {
   std::string text;   // identifier, punctuation, marker name, or the literal's body
   int64_t value = 0;  // numbers and string offsets
 };
+
+// Stores why parsing failed and returns false, for `return fail(error, "…");`.
+inline bool fail(std::string& error, std::string why) {
+  error = std::move(why);
+  return false;
+}
 
 // Splits a line into tokens (a ';' outside a string starts a comment); false with a reason.
 bool tokenizeLine(std::string_view line, std::vector<Token>& out, std::string& error);

@@ -36,7 +36,10 @@ class Assembler {
   bool number(TokenCursor& cur, int64_t max, int64_t& v, std::string& error);
   bool text(TokenCursor& cur, std::string& error);
   void word(uint16_t v) { code().insert(code().end(), {uint8_t(v), uint8_t(v >> 8)}); }
-  void byte(uint8_t v) { code().push_back(v); }
+  bool byte(uint8_t v) {
+    code().push_back(v);
+    return true;
+  }
   std::vector<uint8_t>& code() { return image_.code; }
 
   BlockImage image_;
@@ -48,9 +51,9 @@ class Assembler {
 };
 
 bool Assembler::number(TokenCursor& cur, int64_t max, int64_t& v, std::string& error) {
-  if (cur.peek().kind != TokenKind::Number) return error = "expected a number", false;
+  if (cur.peek().kind != TokenKind::Number) return fail(error, "expected a number");
   v = cur.next().value;
-  if (v > max) return error = "number larger than " + std::to_string(max), false;
+  if (v > max) return fail(error, "number larger than " + std::to_string(max));
   return true;
 }
 
@@ -61,7 +64,7 @@ bool Assembler::target(TokenCursor& cur, std::string& error) {
     return true;
   }
   int64_t v = 0;
-  if (!number(cur, 0xFFFF, v, error)) return error = "expected @marker or a code offset", false;
+  if (!number(cur, 0xFFFF, v, error)) return fail(error, "expected @marker or a code offset");
   word(static_cast<uint16_t>(v));
   return true;
 }
@@ -69,17 +72,16 @@ bool Assembler::target(TokenCursor& cur, std::string& error) {
 bool Assembler::text(TokenCursor& cur, std::string& error) {
   if (cur.peek().kind == TokenKind::StringOffset) {
     int64_t v = cur.next().value;
-    if (v > 0xFFFF) return error = "string offset larger than 65535", false;
+    if (v > 0xFFFF) return fail(error, "string offset larger than 65535");
     word(static_cast<uint16_t>(v));
     return true;
   }
-  if (cur.peek().kind != TokenKind::String)
-    return error = "expected a text \"…\" or $offset", false;
+  if (cur.peek().kind != TokenKind::String) return fail(error, "expected a text \"…\" or $offset");
   std::string sjis;
   if (!unquoteToSjis(cur.next().text, sjis, error)) return false;
   auto found = strings_.find(sjis);
   if (found == strings_.end()) {
-    if (image_.strings.size() > 0xFFFF) return error = "string area beyond 65535 bytes", false;
+    if (image_.strings.size() > 0xFFFF) return fail(error, "string area beyond 65535 bytes");
     found = strings_.emplace(sjis, static_cast<uint16_t>(image_.strings.size())).first;
     image_.strings.insert(image_.strings.end(), sjis.begin(), sjis.end());
     image_.strings.push_back(0);
@@ -90,11 +92,11 @@ bool Assembler::text(TokenCursor& cur, std::string& error) {
 
 bool Assembler::command(int opcode, TokenCursor& cur, std::string& error) {
   const OpcodeInfo& info = opcodeTable()[static_cast<size_t>(opcode)];
-  if (opcode > 255) return error = "entry 256 has no opcode byte", false;
+  if (opcode > 255) return fail(error, "entry 256 has no opcode byte");
   byte(static_cast<uint8_t>(opcode));
   for (const char* k = info.operands; *k != '\0'; ++k) {
     if (k != info.operands && !cur.acceptPunct(",")) {
-      return error = std::string(info.name) + " takes operands " + info.operands, false;
+      return fail(error, std::string(info.name) + " takes operands " + info.operands);
     }
     int64_t v = 0;
     bool ok = *k == 'E'   ? compileExpression(cur, code(), error)
@@ -125,7 +127,7 @@ bool Assembler::assignment(TokenCursor& cur, std::string& error) {
   uint8_t k = 0;
   uint16_t mask = 0;
   if (!parseField(cur, k, mask, error)) return false;
-  if (!cur.acceptPunct("=")) return error = "expected = after the field", false;
+  if (!cur.acceptPunct("=")) return fail(error, "expected = after the field");
   int opcode = commandOpcode(cur.peek());
   byte(opcode >= 0 ? kCtlAssignCommand : kCtlAssign);
   byte(k);
@@ -142,7 +144,7 @@ bool Assembler::switchStatement(TokenCursor& cur, std::string& error) {
   if (!parseField(cur, k, mask, error)) return false;
   byte(k);
   word(mask);
-  if (!cur.acceptIdent("default")) return error = "expected default after the field", false;
+  if (!cur.acceptIdent("default")) return fail(error, "expected default after the field");
   if (!target(cur, error)) return false;
   size_t countAt = code().size();
   byte(0);
@@ -150,11 +152,11 @@ bool Assembler::switchStatement(TokenCursor& cur, std::string& error) {
   while (cur.acceptPunct(",")) {
     int64_t v = kSwitchAnyValue;
     if (!cur.acceptIdent("any") && !number(cur, 0xFE, v, error)) {
-      return error = "a case value is 0 … 254 or any", false;
+      return fail(error, "a case value is 0 … 254 or any");
     }
     byte(static_cast<uint8_t>(v));
     if (!target(cur, error)) return false;
-    if (++count > 255) return error = "a switch has at most 255 cases", false;
+    if (++count > 255) return fail(error, "a switch has at most 255 cases");
   }
   code()[countAt] = static_cast<uint8_t>(count);
   return true;
@@ -200,15 +202,15 @@ bool Assembler::flow(const std::string& w, TokenCursor& cur, bool& handled, std:
   handled = true;
   int64_t v = 0;
   auto expr = [&]() { return compileExpression(cur, code(), error); };
-  auto comma = [&]() { return cur.acceptPunct(",") || (error = "expected ,", false); };
-  if (w == "jump") return byte(kCtlJump), target(cur, error);
+  auto comma = [&]() { return cur.acceptPunct(",") || fail(error, "expected ,"); };
+  if (w == "jump") return byte(kCtlJump) && target(cur, error);
   if (w == "switch") return switchStatement(cur, error);
-  if (w == "enter") return byte(kCtlEnterBlock), expr();
-  if (w == "call") return byte(kCtlCall), expr() && comma() && expr();
+  if (w == "enter") return byte(kCtlEnterBlock) && expr();
+  if (w == "call") return byte(kCtlCall) && expr() && comma() && expr();
   if (w == "callblock")
-    return byte(kCtlCallBlock), expr() && comma() && expr() && comma() && expr();
-  if (w == "return") return byte(kCtlReturn), true;
-  if (w == "end") return byte(kCtlEndPlay), true;
+    return byte(kCtlCallBlock) && expr() && comma() && expr() && comma() && expr();
+  if (w == "return") return byte(kCtlReturn) && true;
+  if (w == "end") return byte(kCtlEndPlay) && true;
   if (w == "goto") {
     byte(kCtlGoto);
     if (!number(cur, 0xFFFF, v, error)) return false;
@@ -218,7 +220,7 @@ bool Assembler::flow(const std::string& w, TokenCursor& cur, bool& handled, std:
   if (w == "unless") {
     byte(kCtlJumpUnless);
     if (!expr()) return false;
-    if (!cur.acceptIdent("jump")) return error = "expected jump after the condition", false;
+    if (!cur.acceptIdent("jump")) return fail(error, "expected jump after the condition");
     return target(cur, error);
   }
   handled = false;
@@ -231,12 +233,12 @@ bool Assembler::statement(TokenCursor& cur, std::string& error) {
     std::string name = cur.next().text;
     cur.next();
     if (!markers_.emplace(name, static_cast<uint16_t>(code().size())).second) {
-      return error = "marker @" + name + " defined twice", false;
+      return fail(error, "marker @" + name + " defined twice");
     }
     if (cur.atEnd()) return true;
   }
   if (cur.isIdent("w")) return assignment(cur, error);
-  if (cur.peek().kind != TokenKind::Ident) return error = "expected a statement", false;
+  if (cur.peek().kind != TokenKind::Ident) return fail(error, "expected a statement");
   int opcode = commandOpcode(cur.peek());
   std::string w = cur.next().text;
   bool handled = false;
@@ -244,7 +246,7 @@ bool Assembler::statement(TokenCursor& cur, std::string& error) {
   if (handled) return true;
   if (!flow(w, cur, handled, error)) return false;
   if (handled) return true;
-  if (opcode < 0) return error = "unknown command " + w, false;
+  if (opcode < 0) return fail(error, "unknown command " + w);
   byte(kCtlCommand);
   return command(opcode, cur, error);
 }
@@ -256,8 +258,8 @@ bool Assembler::line(std::string_view text, int number, std::string& error) {
   TokenCursor cur(tokens);
   if (cur.atEnd()) return true;
   if (!statement(cur, error)) return false;
-  if (!cur.atEnd()) return error = "unexpected '" + cur.peek().text + "'", false;
-  if (code().size() > 0xFFFF) return error = "bytecode beyond 65535 bytes", false;
+  if (!cur.atEnd()) return fail(error, "unexpected '" + cur.peek().text + "'");
+  if (code().size() > 0xFFFF) return fail(error, "bytecode beyond 65535 bytes");
   return true;
 }
 
@@ -265,7 +267,7 @@ bool Assembler::finish(AssembledBlock& out, std::string& error) {
   for (const Fixup& f : fixups_) {
     auto found = markers_.find(f.marker);
     if (found == markers_.end()) {
-      return error = std::to_string(f.line) + ": unknown marker @" + f.marker, false;
+      return fail(error, std::to_string(f.line) + ": unknown marker @" + f.marker);
     }
     if (f.inLabels) {
       image_.labels[f.at].offset = found->second;

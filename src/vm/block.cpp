@@ -46,6 +46,10 @@ bool loadBlock(Engine& e, int block) {
       fatalError(e, 2, e.st.resource.currentFileName);
       return false;
     case LoadStatus::Missing:
+      // A block the scenario names but the archive lacks would end the game in silence; the
+      // position line of the report names the block.
+      fatalError(e, 13);
+      return false;
     case LoadStatus::Failed:
       return false;
   }
@@ -93,8 +97,8 @@ uint16_t findLabel(Engine& e, int labelId) {
 
 bool atLabel(Engine& e) {
   VmState& vm = e.st.vm;
-  size_t hint = vm.labelHint < 1 ? 1 : static_cast<size_t>(vm.labelHint);
-  if (vm.labelWordCount < hint) hint = 1;
+  if (vm.labelHint < 1 || vm.labelWordCount < static_cast<size_t>(vm.labelHint)) vm.labelHint = 1;
+  size_t hint = static_cast<size_t>(vm.labelHint);
   for (size_t w = hint; w < vm.labelWordCount; w += 2) {
     uint16_t offset = labelWord(vm, w);
     if (offset == vm.pc) return hitLabel(vm, w);

@@ -8,7 +8,7 @@
 
 namespace pendrelo {
 
-constexpr size_t kBlockHeaderSize = 12;
+constexpr size_t kBlockImageHeaderSize = 12;
 
 struct LabelPair {
   uint16_t id = 0;

@@ -11,6 +11,7 @@
 #include "vm/expression_text.h"
 #include "vm/opcode_table.h"
 #include "vm/scenario_text.h"
+#include "vm/text_join.h"
 
 namespace pendrelo {
 
@@ -209,7 +210,7 @@ bool Printer::labelsCanonical() const {
 }
 
 std::string Printer::targetText(uint16_t offset) const {
-  return markers_.count(offset) ? "@L_" + hex(offset, 4).substr(2) : hex(offset, 4);
+  return markers_.count(offset) ? join("@L_", hex(offset, 4).substr(2)) : hex(offset, 4);
 }
 
 std::string Printer::operandText(const Operand& op) const {
@@ -217,7 +218,7 @@ std::string Printer::operandText(const Operand& op) const {
     case 'E':
       return expressionText(std::span<const uint8_t>(image_.code).subspan(op.at, op.len));
     case 'S': {
-      if (!inlineStrings_) return "$" + hex(op.value, 4);
+      if (!inlineStrings_) return join("$", hex(op.value, 4));
       const char* p = reinterpret_cast<const char*>(image_.strings.data()) + op.value;
       return quoteSjis(p);
     }
@@ -230,7 +231,7 @@ std::string Printer::operandText(const Operand& op) const {
 
 std::string Printer::commandText(const Instr& in) const {
   std::string s = opcodeTable()[static_cast<size_t>(in.opcode)].name;
-  for (size_t i = 0; i < in.ops.size(); ++i) s += (i == 0 ? " " : ", ") + operandText(in.ops[i]);
+  for (size_t i = 0; i < in.ops.size(); ++i) s += join(i == 0 ? " " : ", ", operandText(in.ops[i]));
   return s;
 }
 
@@ -241,34 +242,34 @@ std::string Printer::instrText(const Instr& in) const {
     case kCtlCommand:
       return commandText(in);
     case kCtlAssign:
-      return field + " = " + op(0);
+      return join(field, " = ", op(0));
     case kCtlAssignCommand:
-      return field + " = " + commandText(in);
+      return join(field, " = ", commandText(in));
     case kCtlJump:
-      return "jump " + op(0);
+      return join("jump ", op(0));
     case kCtlSwitch: {
-      std::string s = "switch " + field + " default " + op(0);
+      std::string s = join("switch ", field, " default ", op(0));
       for (size_t i = 0; i < in.caseValues.size(); ++i) {
         uint8_t v = in.caseValues[i];
-        s += ", " + (v == kSwitchAnyValue ? std::string("any") : std::to_string(v)) + " " +
-             op(i + 1);
+        s += join(", ", v == kSwitchAnyValue ? std::string("any") : std::to_string(v), " ",
+                  op(i + 1));
       }
       return s;
     }
     case kCtlEnterBlock:
-      return "enter " + op(0);
+      return join("enter ", op(0));
     case kCtlCall:
-      return "call " + op(0) + ", " + op(1);
+      return join("call ", op(0), ", ", op(1));
     case kCtlGoto:
-      return "goto " + op(0);
+      return join("goto ", op(0));
     case kCtlReturn:
       return "return";
     case kCtlEndPlay:
       return "end";
     case kCtlCallBlock:
-      return "callblock " + op(0) + ", " + op(1) + ", " + op(2);
+      return join("callblock ", op(0), ", ", op(1), ", ", op(2));
     default:
-      return "unless " + op(0) + " jump " + op(1);
+      return join("unless ", op(0), " jump ", op(1));
   }
 }
 
@@ -276,7 +277,7 @@ void flushRaw(std::string& out, std::vector<uint8_t>& run) {
   for (size_t i = 0; i < run.size(); i += 16) {
     out += "  bytes";
     for (size_t j = i; j < run.size() && j < i + 16; ++j)
-      out += (j == i ? " " : ", ") + hex(run[j], 2);
+      out += join(j == i ? " " : ", ", hex(run[j], 2));
     out += "\n";
   }
   run.clear();
@@ -290,9 +291,9 @@ void Printer::printPosition(size_t at, std::string& out, std::vector<uint8_t>& r
   flushRaw(out, rawRun);
   while (inlineLabels_ && nextLabel_ < image_.labels.size() &&
          image_.labels[nextLabel_].offset == at) {
-    out += "label " + std::to_string(image_.labels[nextLabel_++].id) + "\n";
+    out += join("label ", std::to_string(image_.labels[nextLabel_++].id), "\n");
   }
-  if (markerHere) out += targetText(static_cast<uint16_t>(at)) + ":\n";
+  if (markerHere) out += join(targetText(static_cast<uint16_t>(at)), ":\n");
 }
 
 std::string Printer::run(int blockNumber) {
@@ -300,22 +301,22 @@ std::string Printer::run(int blockNumber) {
   inlineStrings_ = stringsCanonical();
   inlineLabels_ = labelsCanonical();
   std::string out = "; scenario block, disassembled by pendrelo-tool\n";
-  if (blockNumber >= 0) out += "block " + std::to_string(blockNumber) + "\n";
+  if (blockNumber >= 0) out += join("block ", std::to_string(blockNumber), "\n");
   if (image_.header0 != 0 || image_.header8 != 0) {
-    out += "header " + hex(image_.header0, 8) + " " + hex(image_.header8, 8) + "\n";
+    out += join("header ", hex(image_.header0, 8), " ", hex(image_.header8, 8), "\n");
   }
   if (!inlineStrings_) {
     for (size_t i = 0; i < image_.strings.size(); i += 16) {
       out += "string_area";
       for (size_t j = i; j < image_.strings.size() && j < i + 16; ++j) {
-        out += (j == i ? " " : ", ") + hex(image_.strings[j], 2);
+        out += join(j == i ? " " : ", ", hex(image_.strings[j], 2));
       }
       out += "\n";
     }
   }
   if (!inlineLabels_) {
     for (const LabelPair& l : image_.labels) {
-      out += "label_at " + std::to_string(l.id) + " " + targetText(l.offset) + "\n";
+      out += join("label_at ", std::to_string(l.id), " ", targetText(l.offset), "\n");
     }
   }
   std::vector<uint8_t> rawRun;
@@ -326,7 +327,7 @@ std::string Printer::run(int blockNumber) {
       continue;
     }
     flushRaw(out, rawRun);
-    out += "  " + instrText(in) + "\n";
+    out += join("  ", instrText(in), "\n");
   }
   printPosition(image_.code.size(), out, rawRun);
   flushRaw(out, rawRun);

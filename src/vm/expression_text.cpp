@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vm/bytecode.h"
+#include "vm/text_join.h"
 
 namespace pendrelo {
 
@@ -45,26 +46,26 @@ bool compileLevel(TokenCursor& cur, int level, std::vector<uint8_t>& out, std::s
 bool compilePrimary(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
   if (cur.acceptPunct("(")) {
     if (!compileLevel(cur, kLowestLevel, out, error)) return false;
-    if (!cur.acceptPunct(")")) return error = "expected )", false;
+    if (!cur.acceptPunct(")")) return fail(error, "expected )");
     return true;
   }
   bool negative = cur.acceptPunct("-");
   if (cur.peek().kind == TokenKind::Number) {
     int64_t v = cur.next().value;
-    if (v > 0xFFFF) return error = "a number in an expression must fit 16 bits", false;
+    if (v > 0xFFFF) return fail(error, "a number in an expression must fit 16 bits");
     emitOperand(out, kImmediateWord, static_cast<uint16_t>(negative ? -v : v));
     return true;
   }
-  if (negative) return error = "'-' here must be followed by a number", false;
+  if (negative) return fail(error, "'-' here must be followed by a number");
   if (cur.isIdent("w")) {
     uint8_t word = 0;
     uint16_t mask = 0;
     if (!parseField(cur, word, mask, error)) return false;
-    if (word == kImmediateWord) return error = "word 255 cannot be read in an expression", false;
+    if (word == kImmediateWord) return fail(error, "word 255 cannot be read in an expression");
     emitOperand(out, word, mask);
     return true;
   }
-  return error = "expected a number, w[…] or (", false;
+  return fail(error, "expected a number, w[…] or (");
 }
 
 bool compileUnary(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
@@ -96,16 +97,16 @@ bool compileLevel(TokenCursor& cur, int level, std::vector<uint8_t>& out, std::s
 }
 
 bool compileRaw(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
-  if (!cur.acceptPunct("[")) return error = "expected [ after #", false;
+  if (!cur.acceptPunct("[")) return fail(error, "expected [ after #");
   std::vector<uint8_t> bytes;
   while (cur.peek().kind == TokenKind::Number) {
     int64_t v = cur.next().value;
-    if (v > 0xFF) return error = "raw expression bytes must be below 256", false;
+    if (v > 0xFF) return fail(error, "raw expression bytes must be below 256");
     bytes.push_back(static_cast<uint8_t>(v));
   }
-  if (!cur.acceptPunct("]")) return error = "expected ] after raw expression bytes", false;
+  if (!cur.acceptPunct("]")) return fail(error, "expected ] after raw expression bytes");
   if (encodedExpressionLength(bytes) != bytes.size()) {
-    return error = "raw expression bytes must end with exactly one end item", false;
+    return fail(error, "raw expression bytes must end with exactly one end item");
   }
   out.insert(out.end(), bytes.begin(), bytes.end());
   return true;
@@ -127,8 +128,8 @@ std::string hex2(uint8_t b) {
 
 std::string rawText(std::span<const uint8_t> bytes) {
   std::string s = "#[";
-  for (size_t i = 0; i < bytes.size(); ++i) s += (i ? " 0x" : "0x") + hex2(bytes[i]);
-  return s + "]";
+  for (size_t i = 0; i < bytes.size(); ++i) s += join(i ? " 0x" : "0x", hex2(bytes[i]));
+  return join(s, "]");
 }
 
 std::string render(const std::vector<Node>& nodes, int n) {
@@ -137,12 +138,12 @@ std::string render(const std::vector<Node>& nodes, int n) {
   if (node.right < 0) {
     std::string inner = render(nodes, node.left);
     bool wrap = nodes[static_cast<size_t>(node.left)].level < kUnaryLevel;
-    return "!" + (wrap ? "(" + inner + ")" : inner);
+    return wrap ? join("!(", inner, ")") : join("!", inner);
   }
   std::string l = render(nodes, node.left), r = render(nodes, node.right);
-  if (nodes[static_cast<size_t>(node.left)].level < node.level) l = "(" + l + ")";
-  if (nodes[static_cast<size_t>(node.right)].level <= node.level) r = "(" + r + ")";
-  return l + " " + node.text + " " + r;
+  if (nodes[static_cast<size_t>(node.left)].level < node.level) l = join("(", l, ")");
+  if (nodes[static_cast<size_t>(node.right)].level <= node.level) r = join("(", r, ")");
+  return join(l, " ", node.text, " ", r);
 }
 
 // Builds the tree of a well-formed encoding; false for anything infix cannot say.
@@ -180,16 +181,16 @@ bool buildTree(std::span<const uint8_t> b, std::vector<Node>& nodes, std::vector
 }  // namespace
 
 bool parseField(TokenCursor& cur, uint8_t& word, uint16_t& mask, std::string& error) {
-  if (!cur.acceptIdent("w") || !cur.acceptPunct("[")) return error = "expected w[", false;
+  if (!cur.acceptIdent("w") || !cur.acceptPunct("[")) return fail(error, "expected w[");
   if (cur.peek().kind != TokenKind::Number || cur.peek().value > 255) {
-    return error = "a word number is 0 … 255", false;
+    return fail(error, "a word number is 0 … 255");
   }
   word = static_cast<uint8_t>(cur.next().value);
-  if (!cur.acceptPunct("]")) return error = "expected ]", false;
+  if (!cur.acceptPunct("]")) return fail(error, "expected ]");
   mask = 0xFFFF;
   if (cur.acceptPunct(".")) {
     if (cur.peek().kind != TokenKind::Number || cur.peek().value > 0xFFFF) {
-      return error = "a mask is a 16-bit number", false;
+      return fail(error, "a mask is a 16-bit number");
     }
     mask = static_cast<uint16_t>(cur.next().value);
   }
@@ -197,11 +198,11 @@ bool parseField(TokenCursor& cur, uint8_t& word, uint16_t& mask, std::string& er
 }
 
 std::string fieldText(uint8_t word, uint16_t mask) {
-  std::string s = "w[" + std::to_string(word) + "]";
+  std::string s = join("w[", std::to_string(word), "]");
   if (mask == 0xFFFF) return s;
   char buf[16];
   std::snprintf(buf, sizeof buf, ".0x%04X", mask);
-  return s + buf;
+  return join(s, buf);
 }
 
 bool compileExpression(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {

@@ -45,12 +45,10 @@ struct VmState {
   bool screenSavedVoicePending = false;
   int screenSavedExtrasMode = 0;
 
-  // Skip inputs read by the read checks. The configuration and the skip waits own them in the
-  // end; until those are built they are plain fields here.
-  bool m_skip = false;     // skip only read text
-  int fast_forward = 0;    // 0 off, 1 first mode, 2 second mode
-  bool bgmSetting = true;  // the "bgm" setting in force
-  bool fastForwardSavedBgm = true;
+  // The scenario's fast-forward, read by the read checks. The skip waits own it in the end;
+  // until they are built it is a plain field here.
+  int fast_forward = 0;             // 0 off, 1 first mode, 2 second mode
+  int32_t fastForwardSavedBgm = 1;  // the "bgm" setting when the fast-forward began
 
   // Opcodes whose handler is not built yet and that already said so on stderr.
   std::bitset<kOpcodeCount> unsupportedLogged;

@@ -40,7 +40,7 @@ bool currentTextMarked(Engine& e) {
 void endFastForward(Engine& e) {
   VmState& vm = e.st.vm;
   vm.fast_forward = 0;
-  vm.bgmSetting = vm.fastForwardSavedBgm;
+  e.st.persist.config.bgm = vm.fastForwardSavedBgm;
   // Restarting or stopping the current music by that setting belongs to the music channels.
 }
 
@@ -96,7 +96,7 @@ void markTextRead(Engine& e, bool read) {
 }
 
 bool isTextRead(Engine& e) {
-  if (!e.st.vm.m_skip) return true;
+  if (e.st.persist.config.m_skip == 0) return true;
   return currentTextMarked(e);
 }
 

@@ -77,8 +77,15 @@ std::string freshFolder(const std::string& name) {
 }
 
 RunResult runEngine(const std::vector<std::string>& args, int timeoutSeconds) {
-  std::string command = "timeout " + std::to_string(timeoutSeconds) + " " + engineBinary();
-  for (const std::string& a : args) command += " " + quote(a);
+  // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "literal" + temporary.
+  std::string command = "timeout ";
+  command += std::to_string(timeoutSeconds);
+  command += " ";
+  command += engineBinary();
+  for (const std::string& a : args) {
+    command += " ";
+    command += quote(a);
+  }
   command += " 2>&1";
   RunResult result;
   FILE* pipe = popen(command.c_str(), "r");

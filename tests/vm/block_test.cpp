@@ -112,8 +112,9 @@ TEST(EnterBlock, FailuresLeaveTheNewNumberAndNoLabels) {
     const char* name;
     int block;
     int fatalCode;
-  } cases[] = {
-      {"missing block", 3, 0}, {"header shorter than 12", 1, 13}, {"code beyond the block", 2, 13}};
+  } cases[] = {{"missing block", 3, 13},
+               {"header shorter than 12", 1, 13},
+               {"code beyond the block", 2, 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScenarioFixture f({storedEntry(blockBytes(kLabels, Bytes(24, 0), "")),
@@ -123,7 +124,8 @@ TEST(EnterBlock, FailuresLeaveTheNewNumberAndNoLabels) {
     EXPECT_EQ(f.e().st.vm.currentScenario, c.block);
     EXPECT_EQ(f.e().st.vm.labelWordCount, 0u);
     EXPECT_FALSE(atLabel(f.e()));
-    EXPECT_EQ(f.e().st.shell.reports.size(), c.fatalCode ? 1u : 0u);
+    ASSERT_EQ(f.e().st.shell.reports.size(), 1u);
+    EXPECT_EQ(f.e().st.shell.reports[0].code, c.fatalCode);
   }
 }
 
@@ -163,6 +165,7 @@ const AtLabelCase kAtLabelCases[] = {
     {"backward jump to no label", 9, 5, false, 9, -5},
     {"hint beyond the table starts over", 11, 10, true, 7, 3},
     {"far hint", 301, 20, true, 9, 12},
+    {"hint beyond the table, no label: the hint starts over", 11, 6, false, 1, -5},
 };
 
 TEST(AtLabel, FollowsTheHintRules) {

@@ -130,7 +130,9 @@ std::string HeadlessHost::tempFolder() {
   return engineTempFolder(home_);
 }
 
-std::string HeadlessHost::currentFolder() { return processCurrentFolder(); }
+std::string HeadlessHost::currentFolder() {
+  return processCurrentFolder();
+}
 
 bool HeadlessHost::writeScreenshot(const std::string& path) const {
   return writePngBgr(path, frame_, kPictureWidth, kPictureHeight);

@@ -6,7 +6,8 @@
 //   [x] message boxes recorded and answered from the script (yes/OK when it says nothing)
 //   [x] the last presented picture, for --screenshot and the script's shot event
 //   [x] the single-instance lock and the engine's temporary folder (real files under --home)
-//   [ ] sound, movies, glyphs: added with the subsystems that need them
+//   [x] glyphs through the rasteriser the SDL host shares
+//   [ ] sound, movies: added with the subsystems that need them
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "host/event_core.h"
+#include "host/headless/glyph_rasterizer.h"
 #include "host/headless/input_script.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
@@ -42,6 +44,7 @@ class HeadlessHost : public Host {
   void minimiseWindow() override { window_.minimised = true; }
   void restoreWindow() override { window_.minimised = false; }
   WindowStatus windowStatus() override { return window_; }
+  ScreenSize screenSize() override { return {1920, 1080}; }
   bool setTimer(int id, uint32_t periodMs) override;
   void killTimer(int id) override { events_.killTimer(id); }
   bool takeMessage(Message& out, int32_t preferUser) override;
@@ -50,6 +53,10 @@ class HeadlessHost : public Host {
   void invalidate(Rect rect) override { events_.invalidate(rect); }
   bool takeInvalidRect(Rect& out) override { return events_.takeInvalidRect(out); }
   void present(const PictureView& picture, Rect rect) override;
+
+  bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
+    return glyphs_.rasterize(request, out);
+  }
 
   Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
 
@@ -77,6 +84,7 @@ class HeadlessHost : public Host {
   InputScript script_;
   size_t nextEvent_ = 0;
   std::string home_;
+  std::string tempFolder_;
   uint32_t clock_ = 0;
   int pollsWithoutSleep_ = 0;
   EventCore events_;
@@ -84,6 +92,7 @@ class HeadlessHost : public Host {
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
   InstanceLock lock_;
+  GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;
 };
 

@@ -1,0 +1,50 @@
+// The interpreter over arbitrary block bytes on a headless engine: a bounded number of steps,
+// no game folder (entering another block fails as a missing archive does).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "base/le.h"
+#include "engine.h"
+#include "host/headless/headless_host.h"
+#include "vm/interpreter.h"
+
+namespace {
+
+constexpr uint64_t kMaxSteps = 4096;
+constexpr size_t kHeaderSize = 12;
+
+// The input as a block when its header fits it, otherwise as the bytecode of a block with no
+// labels and no texts.
+std::vector<uint8_t> blockFrom(const uint8_t* data, size_t size) {
+  if (size >= kHeaderSize) {
+    size_t labels = pendrelo::loadLe16(data + 4), code = pendrelo::loadLe16(data + 6);
+    if (kHeaderSize + labels + code <= size) return std::vector<uint8_t>(data, data + size);
+  }
+  std::vector<uint8_t> block(kHeaderSize, 0);
+  size_t code = size > 0xFFFF ? 0xFFFF : size;
+  pendrelo::storeLe16(block.data() + 6, static_cast<uint16_t>(code));
+  block.insert(block.end(), data, data + size);
+  return block;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace pendrelo;
+  // One host for the whole run: its picture buffer is large, and nothing of it steers the VM.
+  static host::HeadlessHost host(host::InputScript{}, "");
+  Engine e(host, RunOptions{});
+  VmState& vm = e.st.vm;
+  vm.blockBuffer = blockFrom(data, size);
+  const uint8_t* b = vm.blockBuffer.data();
+  size_t labelBytes = loadLe16(b + 4);
+  vm.blockLength = vm.blockBuffer.size();
+  vm.labelTableOffset = kHeaderSize;
+  vm.labelWordCount = labelBytes / 4 * 2;
+  vm.codeOffset = kHeaderSize + labelBytes;
+  vm.stringAreaOffset = vm.codeOffset + loadLe16(b + 6);
+  vm.currentScenario = 5;
+  runInterpreterSteps(e, 0, kMaxSteps);
+  return 0;
+}

@@ -1,0 +1,280 @@
+#include "host/sdl/sdl_host.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+#include "host/folders.h"
+#include "host/sdl/cpu_features.h"
+#include "host/sdl/sdl_host_impl.h"
+
+namespace pendrelo::host {
+
+std::unique_ptr<Host> makeSdlHost(const RunOptions& options) {
+  return std::make_unique<sdl::SdlHost>(options);
+}
+
+}  // namespace pendrelo::host
+
+namespace pendrelo::host::sdl {
+namespace {
+
+constexpr Rect kWholePicture{0, 0, kPictureWidth, kPictureHeight};
+
+void setHints() {
+  // The window's close box asks the engine; closing it must not end SDL's event loop.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The engine decides itself when to minimise, and expects no implicit mouse capture.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+  // The click that activates the window reaches the engine, as it did on its first platform.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Ctrl+C and SIGTERM end the process as for any program (the kernel drops the instance
+  // lock); turned into a close box they would wait on a question nobody may be there to see.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
+SDL_Rect toSdl(Rect r) {
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+// SDL falls back to drivers that show nothing when there is no display. Nobody could see the
+// window or answer a box there, so they count as no display unless asked for by name.
+bool invisibleDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver == nullptr || SDL_strcmp(driver, "offscreen") == 0 ||
+         SDL_strcmp(driver, "dummy") == 0;
+}
+
+}  // namespace
+
+SdlHost::SdlHost(const RunOptions& options) : options_(options) {
+  setHints();
+  SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (video_ && invisibleDriver()) {
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      video_ = false;
+    }
+    visible_ = false;
+  } else {
+    visible_ = video_;
+  }
+}
+
+SdlHost::~SdlHost() {
+  closeWindow();
+  SDL_Quit();
+}
+
+// --- clock -----------------------------------------------------------------------------------
+
+uint32_t SdlHost::nowMs() {
+  return static_cast<uint32_t>(SDL_GetTicks64());
+}
+void SdlHost::sleepMs(uint32_t ms) {
+  SDL_Delay(ms);
+}
+int64_t SdlHost::wallSeconds() {
+  return static_cast<int64_t>(std::time(nullptr));
+}
+
+// --- window ----------------------------------------------------------------------------------
+
+bool SdlHost::createWindow(const WindowSpec& spec) {
+  if (!video_ || window_) return false;
+  SDL_Rect usable{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  scale_ = chooseScale(usable.w, usable.h, std::getenv("PENDRELO_SCALE"));
+  // Resizable only so that window managers offer the maximise box; sizes snap back.
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  if (spec.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const int x = spec.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : spec.x;
+  const int y = spec.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : spec.y;
+  window_.reset(SDL_CreateWindow(spec.title.c_str(), x, y, kPictureWidth * scale_,
+                                 kPictureHeight * scale_, flags));
+  if (!window_ || !openRenderer()) {
+    closeWindow();
+    return false;
+  }
+  // Text input would let an input method swallow Space and Return; name entry turns it on.
+  SDL_StopTextInput();
+  showCanvas(frame_, kWholePicture);
+  return true;
+}
+
+bool SdlHost::openRenderer() {
+  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) return false;
+  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight));
+  if (!texture_) return false;
+  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+  return true;
+}
+
+void SdlHost::closeWindow() {
+  texture_.reset();
+  renderer_.reset();
+  window_.reset();
+}
+
+void SdlHost::destroyWindow() {
+  if (!window_) return;
+  closeWindow();
+  Message destroy;
+  destroy.kind = MsgKind::Destroy;
+  destroy.time = nowMs();
+  core_.post(destroy);
+}
+
+void SdlHost::showWindow(bool show) {
+  if (!window_) return;
+  if (show) {
+    SDL_ShowWindow(window_.get());
+    render();
+  } else {
+    SDL_HideWindow(window_.get());
+  }
+}
+
+void SdlHost::raiseWindow() {
+  if (window_) SDL_RaiseWindow(window_.get());
+}
+
+void SdlHost::minimiseWindow() {
+  if (window_) SDL_MinimizeWindow(window_.get());
+}
+
+void SdlHost::restoreWindow() {
+  if (window_) SDL_RestoreWindow(window_.get());
+}
+
+WindowStatus SdlHost::windowStatus() {
+  WindowStatus status;
+  if (!window_) return status;
+  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  status.exists = true;
+  status.visible = (flags & SDL_WINDOW_SHOWN) != 0 && (flags & SDL_WINDOW_HIDDEN) == 0;
+  status.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+  status.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+  status.active = status.focused;  // the game window is the process's only window
+  return status;
+}
+
+ScreenSize SdlHost::screenSize() {
+  SDL_DisplayMode mode{};
+  if (!video_ || SDL_GetDesktopDisplayMode(0, &mode) != 0) return {kPictureWidth, kPictureHeight};
+  return {mode.w, mode.h};
+}
+
+Viewport SdlHost::viewport() const {
+  int w = kPictureWidth * scale_, h = kPictureHeight * scale_;
+  if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  const bool fullScreen =
+      window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+  return fitViewport(w, h, fullScreen ? kMaxScale : scale_);
+}
+
+// A size the player dragged is put back; maximised, full-screen and minimised windows keep
+// theirs (the engine answers the maximise box itself).
+void SdlHost::keepFixedSize() {
+  const Uint32 flags = SDL_GetWindowFlags(window_.get());
+  if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_.get(), &w, &h);
+  if (w != kPictureWidth * scale_ || h != kPictureHeight * scale_) {
+    SDL_SetWindowSize(window_.get(), kPictureWidth * scale_, kPictureHeight * scale_);
+  }
+}
+
+// --- queue -----------------------------------------------------------------------------------
+
+bool SdlHost::setTimer(int id, uint32_t periodMs) {
+  core_.setTimer(id, periodMs, nowMs());
+  return true;
+}
+
+void SdlHost::handleWindowEvent(const SDL_Event& event) {
+  if (event.type == SDL_WINDOWEVENT && window_ &&
+      event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    keepFixedSize();
+  }
+}
+
+void SdlHost::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) {
+    handleWindowEvent(event);
+    Translation translation;
+    translator_.translate(event, viewport(), nowMs(), translation);
+    for (const Message& m : translation.messages) core_.pushInput(m);
+    if (translation.exposed) {
+      render();
+      core_.invalidate(kWholePicture);
+    }
+  }
+}
+
+bool SdlHost::takeMessage(Message& out, int32_t preferUser) {
+  pumpEvents();
+  return core_.take(out, preferUser, nowMs());
+}
+
+// --- presentation ----------------------------------------------------------------------------
+
+void SdlHost::present(const PictureView& picture, Rect rect) {
+  rect = clipTo(frame_, rect);
+  if (rect.empty()) return;
+  copyPicture(picture, rect, frame_);
+  if (window_) showCanvas(frame_, rect);
+}
+
+void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
+  if (!texture_) return;
+  rect = clipTo(canvas, rect);
+  if (!rect.empty()) {
+    const SDL_Rect area = toSdl(rect);
+    SDL_UpdateTexture(texture_.get(), &area, canvas.row(rect.top) + rect.left,
+                      canvas.width * static_cast<int>(sizeof(uint32_t)));
+  }
+  render();
+}
+
+void SdlHost::render() {
+  if (!renderer_ || !texture_) return;
+  const Viewport view = viewport();
+  const SDL_Rect target{view.x, view.y, kPictureWidth * view.scale, kPictureHeight * view.scale};
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+  SDL_RenderPresent(renderer_.get());
+}
+
+// --- processes, folders, system ----------------------------------------------------------------
+
+bool SdlHost::acquireInstanceLock(uint32_t timeoutMs) {
+  if (lock_.acquire(instanceLockPath(options_.homeFolder), timeoutMs)) return true;
+  errno = lock_.lastError();
+  return false;
+}
+
+std::string SdlHost::tempFolder() {
+  // Made once: the fallback folder is a fresh one on every call.
+  if (tempFolder_.empty()) tempFolder_ = engineTempFolder(options_.homeFolder);
+  return tempFolder_;
+}
+
+std::string SdlHost::currentFolder() {
+  return processCurrentFolder();
+}
+uint32_t SdlHost::cpuFeatures() {
+  return processorFeatures();
+}
+long SdlHost::lastError() {
+  return errno;
+}
+
+}  // namespace pendrelo::host::sdl

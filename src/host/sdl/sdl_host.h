@@ -1,0 +1,34 @@
+// The SDL host: the engine in a real window on the desktop.
+//
+// Implemented (every operation of host::Host):
+//  [x] clock: SDL_GetTicks64 cut to 32 bits, SDL_Delay, wall-clock seconds
+//  [x] window: 800 x 600 picture at an integer scale (1; 2 on a desktop of at least
+//      1700 x 1300 usable; PENDRELO_SCALE=n overrides), titled from WindowSpec, hidden until
+//      shown, no free resizing (size snaps back), maximise box -> SizeMaximised
+//  [x] queue: SDL events -> Messages through EventCore (close, activation, focus, minimise,
+//      restore, move, keys as Windows virtual keys, system keys with Alt and F10, keypad by
+//      scancode, mouse in picture coordinates, wheel in 120ths), expose -> whole repaint
+//  [x] timers and invalidation through EventCore on nowMs()
+//  [x] presentation: B,G,R bottom-up picture -> streaming texture (only the given rectangle
+//      is converted and uploaded), drawn at the integer scale, letterboxed when the window is
+//      larger (full screen, maximised)
+//  [x] message box: drawn in the game window with FreeType text from an IPA Gothic (or any
+//      Japanese) face found by fontconfig; SDL's own box before the window exists or without
+//      a font; stderr and Yes/OK without any display
+//  [x] single-instance lock, temporary folder, current folder (host/instance_lock.h,
+//      host/folders.h), CPUID features, errno
+//  [x] Ctrl+C and SIGTERM end the process as for any program (SDL's signal handlers are off)
+// Not yet: full-screen switching, menus, cursors, glyphs, audio, movies (later interface).
+#pragma once
+#include <memory>
+
+#include "host/host.h"
+#include "shell/run_options.h"
+
+namespace pendrelo::host {
+
+// Always returns a host; without a display the window cannot be created (createWindow is
+// false) and message boxes go to stderr.
+std::unique_ptr<Host> makeSdlHost(const RunOptions& options);
+
+}  // namespace pendrelo::host

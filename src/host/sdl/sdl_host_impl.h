@@ -1,0 +1,103 @@
+// The SDL host's class, shared by its source files (sdl_host.cpp: clock, window, queue and
+// presentation; sdl_host_box.cpp: the message box).
+#pragma once
+#include <SDL.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/event_core.h"
+#include "host/headless/glyph_rasterizer.h"
+#include "host/host.h"
+#include "host/instance_lock.h"
+#include "host/sdl/box_font.h"
+#include "host/sdl/canvas.h"
+#include "host/sdl/event_translator.h"
+#include "host/sdl/message_box_view.h"
+#include "host/sdl/viewport.h"
+#include "shell/run_options.h"
+
+namespace pendrelo::host::sdl {
+
+struct SdlDeleter {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+class SdlHost final : public Host {
+ public:
+  explicit SdlHost(const RunOptions& options);
+  ~SdlHost() override;
+
+  uint32_t nowMs() override;
+  void sleepMs(uint32_t ms) override;
+  int64_t wallSeconds() override;
+
+  bool createWindow(const WindowSpec& spec) override;
+  void destroyWindow() override;
+  void showWindow(bool show) override;
+  void raiseWindow() override;
+  void minimiseWindow() override;
+  void restoreWindow() override;
+  WindowStatus windowStatus() override;
+  ScreenSize screenSize() override;
+  bool setTimer(int id, uint32_t periodMs) override;
+  void killTimer(int id) override { core_.killTimer(id); }
+  bool takeMessage(Message& out, int32_t preferUser) override;
+  void postMessage(const Message& message) override { core_.post(message); }
+
+  void invalidate(Rect rect) override { core_.invalidate(rect); }
+  bool takeInvalidRect(Rect& out) override { return core_.takeInvalidRect(out); }
+  void present(const PictureView& picture, Rect rect) override;
+
+  Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
+
+  bool acquireInstanceLock(uint32_t timeoutMs) override;
+  std::string tempFolder() override;
+  std::string currentFolder() override;
+  uint32_t cpuFeatures() override;
+  long lastError() override;
+  bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
+    return glyphs_.rasterize(request, out);
+  }
+
+  // For tests that look at the window itself; null before createWindow.
+  SDL_Window* window() const { return window_.get(); }
+
+ private:
+  GlyphRasterizer glyphs_;
+  bool openRenderer();
+  void closeWindow();
+  Viewport viewport() const;
+  void pumpEvents();
+  void handleWindowEvent(const SDL_Event& event);
+  void keepFixedSize();
+  // Uploads rect of canvas to the texture and shows the texture.
+  void showCanvas(const Canvas& canvas, Rect rect);
+  void render();
+
+  bool boxFontReady();
+  Answer drawnMessageBox(std::string_view caption, std::string_view text, Buttons buttons);
+  std::optional<Answer> boxEvent(const SDL_Event& event, BoxInteraction& box, bool& redraw);
+  std::optional<Answer> sdlMessageBox(std::string_view caption, std::string_view text,
+                                      Buttons buttons);
+
+  RunOptions options_;
+  bool video_ = false;    // a video driver is running
+  bool visible_ = false;  // and it shows windows to a person
+  int scale_ = 1;
+  std::unique_ptr<SDL_Window, SdlDeleter> window_;
+  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
+  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
+  Canvas frame_{kPictureWidth, kPictureHeight};  // what the window shows, box excluded
+  EventCore core_;
+  EventTranslator translator_;
+  InstanceLock lock_;
+  std::string tempFolder_;
+  std::unique_ptr<BoxFont> boxFont_;
+  bool boxFontTried_ = false;
+};
+
+}  // namespace pendrelo::host::sdl

@@ -1,0 +1,49 @@
+#include "host/sdl/viewport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+
+#include "host/host.h"
+
+namespace pendrelo::host::sdl {
+namespace {
+
+int floorDiv(int value, int divisor) {
+  int q = value / divisor;
+  return (value % divisor != 0 && value < 0) ? q - 1 : q;
+}
+
+}  // namespace
+
+int chooseScale(int usableWidth, int usableHeight, const char* envValue) {
+  if (envValue != nullptr && *envValue != '\0') {
+    int value = 0;
+    const char* end = envValue + std::strlen(envValue);
+    auto [ptr, ec] = std::from_chars(envValue, end, value);
+    if (ec == std::errc() && ptr == end && value >= 1 && value <= kMaxScale) {
+      const int fits = std::min(usableWidth / kPictureWidth, usableHeight / kPictureHeight);
+      const bool known = usableWidth > 0 && usableHeight > 0;
+      return known ? std::max(1, std::min(value, fits)) : value;
+    }
+  }
+  return (usableWidth >= kDoubleWidth && usableHeight >= kDoubleHeight) ? 2 : 1;
+}
+
+Viewport fitViewport(int outputWidth, int outputHeight, int wantedScale) {
+  int fits = std::min(outputWidth / kPictureWidth, outputHeight / kPictureHeight);
+  Viewport view;
+  view.scale = std::max(1, std::min(wantedScale, fits));
+  view.x = (outputWidth - kPictureWidth * view.scale) / 2;
+  view.y = (outputHeight - kPictureHeight * view.scale) / 2;
+  return view;
+}
+
+int toPictureX(const Viewport& view, int windowX) {
+  return floorDiv(windowX - view.x, view.scale);
+}
+int toPictureY(const Viewport& view, int windowY) {
+  return floorDiv(windowY - view.y, view.scale);
+}
+
+}  // namespace pendrelo::host::sdl

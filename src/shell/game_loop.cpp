@@ -1,0 +1,143 @@
+#include "shell/game_loop.h"
+
+#include "base/format.h"
+#include "engine.h"
+#include "graphics/compose.h"
+#include "graphics/graphics_startup.h"
+#include "input/flags.h"
+#include "persist/persist.h"
+#include "shell/pump.h"
+#include "shell/window_proc.h"
+#include "vm/block.h"
+#include "vm/interpreter.h"
+
+namespace pendrelo {
+namespace {
+
+constexpr int kBootBlock = 5;
+constexpr int kReturnTargetWord = 241;
+constexpr uint16_t kReturnTargetMask = 0x01C0;
+
+uint16_t& word(Engine& e, int k) {
+  return e.st.vm.scenarioWords[static_cast<size_t>(k)];
+}
+
+void setReturnTarget(Engine& e, uint16_t target) {
+  word(e, kReturnTargetWord) =
+      static_cast<uint16_t>((word(e, kReturnTargetWord) & ~kReturnTargetMask) | target);
+}
+
+// The version text the information box shows: "%d.%d%d" of the engine's version.
+std::string versionText() {
+  int major = 0, minor = 0, patch = 0;
+  std::sscanf(PENDRELO_VERSION, "%d.%d.%d", &major, &minor, &patch);
+  return formatCut(9, "%d.%d%d", major, minor, patch);
+}
+
+// Brings the window up and turns the start switch into the boot block's return target.
+void showAndTakeStartMode(Engine& e) {
+  ShellState& s = e.st.shell;
+  e.host.showWindow(true);
+  e.host.raiseWindow();
+  if (s.startMode == 3) {
+    setReturnTarget(e, 0x080);
+  } else if (s.startMode == 2) {
+    setReturnTarget(e, 0x040);
+    s.startMode = 0;
+  } else {
+    setReturnTarget(e, 0x000);
+    s.startMode = 0;
+  }
+}
+
+bool initialise(Engine& e) {
+  ShellState& s = e.st.shell;
+  s.engineVersion = versionText();
+  if (!createNamedBuffers(e)) return false;
+  s.windows_hidden = 0;
+  configMirrorWrite(e);
+  word(e, 15) &= static_cast<uint16_t>(~0x0001);
+  clearInputFlags(e);
+  s.minimised = false;
+  e.st.graphics.displayState = 0;
+  for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;
+  e.st.vm.currentScenario = -1;
+  e.host.raiseWindow();
+  showAndTakeStartMode(e);
+  if (s.runState == kEnding) return false;
+  random(e, 1);
+  return true;
+}
+
+// Whether this pass was the last one --passes allows.
+bool passLimitReached(Engine& e) {
+  return e.options.passes && e.st.shell.passes >= *e.options.passes;
+}
+
+void endAsConfirmedQuit(Engine& e) {
+  ShellState& s = e.st.shell;
+  s.runState = kEnding;
+  s.pendingRequest = kRequestQuit;
+  s.exitConfirmed = true;
+}
+
+bool quitConfirmed(Engine& e) {
+  return e.st.shell.runState == kEnding && e.st.shell.pendingRequest == kRequestQuit;
+}
+
+}  // namespace
+
+void perGameReset(Engine& e) {
+  ShellState& s = e.st.shell;
+  word(e, 247) &= static_cast<uint16_t>(~0x0040);
+  s.windows_hidden = 1;
+  systemDataSave(e);
+  s.quakeState = 0;
+  s.pendingRequest = kRequestQuit;
+  s.runState = kRunning;
+  s.lastBlinkTick = 0;
+  s.ticks = 0;
+  e.st.vm.currentScenario = -1;
+  e.st.graphics.displayState = 0;
+  if (e.st.vm.fast_forward) e.st.persist.config.bgm = e.st.vm.fastForwardSavedBgm;
+  e.st.vm.fast_forward = 0;
+  word(e, 15) &= static_cast<uint16_t>(~0x0001);
+  // A new game starts on a black screen.
+  clearBuffer(e, 0);
+  e.host.invalidate({0, 0, s.clientWidth, s.clientHeight});
+  updateWindow(e);
+  e.st.vm.lastVoice = -1;
+  s.windows_hidden = 0;
+  word(e, 247) &= static_cast<uint16_t>(~0x2000);
+  s.demoSection = false;
+  s.demoSkippable = false;
+  e.st.vm.frameDepth = 0;
+}
+
+void gameLoop(Engine& e) {
+  ShellState& s = e.st.shell;
+  if (initialise(e)) {
+    for (;;) {
+      e.host.sleepMs(1);
+      perGameReset(e);
+      s.passes += 1;
+      if (!enterBlock(e, kBootBlock, 0)) break;
+      runInterpreter(e, 0);
+      if (quitConfirmed(e)) break;
+      if (passLimitReached(e)) {
+        endAsConfirmedQuit(e);
+        break;
+      }
+      pumpStep(e);
+      // A quit confirmed in this pump step must end the loop here: the next pass's reset
+      // would clear runState and lose it.
+      if (quitConfirmed(e)) break;
+    }
+    systemDataSave(e);
+    s.inGame = false;
+    e.host.showWindow(false);
+  }
+  releaseGraphics(e);
+}
+
+}  // namespace pendrelo

@@ -1,0 +1,58 @@
+#include "host/sdl/viewport.h"
+
+#include <gtest/gtest.h>
+
+namespace pendrelo::host::sdl {
+namespace {
+
+TEST(ChooseScale, DoublesOnLargeDesktopsAndHonoursTheEnvironment) {
+  struct Case {
+    int w, h;
+    const char* env;
+    int scale;
+  };
+  const Case cases[] = {
+      {1920, 1080, nullptr, 1}, {1700, 1300, nullptr, 2}, {1699, 1300, nullptr, 1},
+      {1700, 1299, nullptr, 1}, {3840, 2100, nullptr, 2}, {1920, 1080, "3", 1},
+      {3840, 2100, "1", 1},     {1920, 1080, "", 1},      {1920, 1080, "0", 1},
+      {1920, 1080, "9", 1},     {3840, 2100, "2x", 2},    {1920, 1080, "-2", 1},
+      {0, 0, nullptr, 1},       {3840, 2160, "3", 3},     {3840, 2160, "8", 3},
+      {0, 0, "4", 4},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(chooseScale(c.w, c.h, c.env), c.scale)
+        << c.w << "x" << c.h << " env " << (c.env ? c.env : "(none)");
+  }
+}
+
+TEST(FitViewport, CentresAtTheLargestScaleThatFits) {
+  struct Case {
+    int w, h, wanted;
+    Viewport expected;
+  };
+  const Case cases[] = {
+      {800, 600, 1, {1, 0, 0}},       {1600, 1200, 2, {2, 0, 0}},    {1920, 1080, 8, {1, 560, 240}},
+      {3840, 2160, 8, {3, 720, 180}}, {2000, 1300, 2, {2, 200, 50}}, {1000, 700, 2, {1, 100, 50}},
+      {640, 480, 1, {1, -80, -60}},
+  };
+  for (const Case& c : cases) {
+    Viewport v = fitViewport(c.w, c.h, c.wanted);
+    EXPECT_EQ(v.scale, c.expected.scale) << c.w << "x" << c.h;
+    EXPECT_EQ(v.x, c.expected.x) << c.w << "x" << c.h;
+    EXPECT_EQ(v.y, c.expected.y) << c.w << "x" << c.h;
+  }
+}
+
+TEST(ToPicture, DividesByTheScaleRoundingDown) {
+  const Viewport v{3, 30, 6};
+  EXPECT_EQ(toPictureX(v, 30), 0);
+  EXPECT_EQ(toPictureX(v, 32), 0);
+  EXPECT_EQ(toPictureX(v, 33), 1);
+  EXPECT_EQ(toPictureX(v, 29), -1);
+  EXPECT_EQ(toPictureX(v, 27), -1);
+  EXPECT_EQ(toPictureX(v, 26), -2);
+  EXPECT_EQ(toPictureY(v, 6 + 3 * 599 + 2), 599);
+}
+
+}  // namespace
+}  // namespace pendrelo::host::sdl

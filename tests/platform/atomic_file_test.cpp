@@ -1,0 +1,98 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/temp_folder.h"
+
+namespace pendrelo {
+namespace {
+
+using testing::readBytes;
+using testing::TempFolder;
+using testing::writeBytes;
+
+std::vector<uint8_t> pattern(size_t size, uint8_t seed) {
+  std::vector<uint8_t> v(size);
+  for (size_t i = 0; i < size; ++i) v[i] = static_cast<uint8_t>(seed + i * 7);
+  return v;
+}
+
+TEST(AtomicFile, ReplacesTheFileAndLeavesNoTemporary) {
+  TempFolder dir;
+  const std::string file = dir / "data.bin";
+  writeBytes(file, pattern(10, 1));
+  ASSERT_EQ(writeFileAtomically(file, pattern(300000, 2)), WriteResult::Ok);
+  EXPECT_EQ(readBytes(file), pattern(300000, 2));
+  EXPECT_FALSE(fileExists(file + ".tmp"));
+}
+
+TEST(AtomicFile, FailureAtAnyPointKeepsThePreviousFile) {
+  TempFolder dir;
+  const std::string file = dir / "data.bin";
+  const auto previous = pattern(262440, 3);
+  writeBytes(file, previous);
+  for (int64_t after : {0, 1, 65536, 100000, 262439, 262440}) {
+    WriteFault fault{after, {}};
+    EXPECT_EQ(writeFileAtomically(file, pattern(262440, 4), &fault), WriteResult::CannotWrite)
+        << after;
+    EXPECT_EQ(readBytes(file), previous) << after;
+    EXPECT_FALSE(fileExists(file + ".tmp")) << after;
+  }
+}
+
+TEST(AtomicFile, MissingFolderCannotCreate) {
+  TempFolder dir;
+  EXPECT_EQ(writeFileAtomically(dir / "none/data.bin", pattern(4, 0)), WriteResult::CannotCreate);
+}
+
+TEST(AtomicFile, ProcessKilledMidWriteKeepsThePreviousFile) {
+  TempFolder dir;
+  const std::string file = dir / "data.bin";
+  const auto previous = pattern(262440, 5);
+  writeBytes(file, previous);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Half the new file is on its way when the parent kills this process.
+    WriteFault fault{131072, [&] {
+                       const char byte = 1;
+                       (void)!write(ready[1], &byte, 1);
+                       for (;;) pause();
+                     }};
+    writeFileAtomically(file, pattern(262440, 6), &fault);
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(readBytes(file), previous);
+  // A later save over the stale temporary file succeeds.
+  ASSERT_EQ(writeFileAtomically(file, pattern(1000, 7)), WriteResult::Ok);
+  EXPECT_EQ(readBytes(file), pattern(1000, 7));
+}
+
+TEST(AtomicFile, ReadPrefixStopsAtTheLimitOrTheEnd) {
+  TempFolder dir;
+  const std::string file = dir / "data.bin";
+  std::vector<uint8_t> out;
+  EXPECT_EQ(readFilePrefix(file, 100, out), PrefixReadResult::Missing);
+  writeBytes(file, pattern(50, 8));
+  EXPECT_EQ(readFilePrefix(file, 100, out), PrefixReadResult::Ok);
+  EXPECT_EQ(out, pattern(50, 8));
+  EXPECT_EQ(readFilePrefix(file, 20, out), PrefixReadResult::Ok);
+  EXPECT_EQ(out.size(), 20u);
+  EXPECT_EQ(readFilePrefix(dir.path(), 20, out), PrefixReadResult::Failed);  // a folder reads EISDIR
+}
+
+}  // namespace
+}  // namespace pendrelo

@@ -1,0 +1,137 @@
+// asm, disasm and opcodes, run as the built pendrelo-tool; an assembled archive run headless.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "support/paths.h"
+#include "support/scenario_files.h"
+
+namespace pendrelo {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolResult {
+  int exitCode = -1;
+  std::string out;
+};
+
+// Our own temporary paths; quoted for the shell all the same.
+std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  q += "'";
+  return q;
+}
+
+ToolResult tool(const std::vector<std::string>& args) {
+  std::string command = quoted(testing::toolBinary());
+  for (const std::string& a : args) {
+    command += " ";
+    command += quoted(a);
+  }
+  command += " 2>&1";
+  ToolResult r;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return r;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, pipe)) > 0) r.out.append(buf, n);
+  int status = pclose(pipe);
+  r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+void writeText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string scenarioSource(const std::string& name) {
+  return testing::sourceDir() + "/tests/vm/scenarios/" + name;
+}
+
+TEST(ScenarioTool, OpcodesListsAllEntries) {
+  ToolResult r = tool({"opcodes"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  std::istringstream lines(r.out);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "opcode\tname\toperands\tstate");
+  int count = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_EQ(line.rfind(std::to_string(count) + "\t", 0), 0u) << line;
+    ++count;
+  }
+  EXPECT_EQ(count, 257);
+  EXPECT_NE(r.out.find("125\tinvalid_125\t-\tsupported"), std::string::npos);
+  EXPECT_NE(r.out.find("8\tchoice\tEEEES\tnot yet"), std::string::npos);
+  EXPECT_NE(r.out.find("160\tnop_160\tEEEEEW\tsupported"), std::string::npos);
+}
+
+TEST(ScenarioTool, DisasmOutputAssemblesToTheSameBlock) {
+  std::string dir = testing::freshFolder("scenario_tool_roundtrip");
+  for (const char* name : {"flow.scn", "texts.scn", "every_opcode.scn"}) {
+    ASSERT_EQ(tool({"asm", scenarioSource(name), dir + "/a.bin"}).exitCode, 0) << name;
+    ToolResult d = tool({"disasm", dir + "/a.bin"});
+    ASSERT_EQ(d.exitCode, 0) << d.out;
+    writeText(dir + "/b.scn", d.out);
+    ASSERT_EQ(tool({"asm", dir + "/b.scn", dir + "/b.bin"}).exitCode, 0) << d.out;
+    EXPECT_EQ(testing::readText(dir + "/a.bin"), testing::readText(dir + "/b.bin")) << name;
+  }
+}
+
+TEST(ScenarioTool, AsmErrorsNameTheLineAndLeaveNoOutput) {
+  std::string dir = testing::freshFolder("scenario_tool_error");
+  writeText(dir + "/bad.scn", "label 0\n  w[1] = 1 +\n");
+  ToolResult r = tool({"asm", dir + "/bad.scn", dir + "/out.bin"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("bad.scn:2: "), std::string::npos) << r.out;
+  EXPECT_FALSE(fs::exists(dir + "/out.bin"));
+  EXPECT_EQ(tool({"asm", dir, dir + "/out.bin"}).exitCode, 1);  // a folder is no source
+  EXPECT_EQ(tool({"disasm", dir}).exitCode, 1);
+  EXPECT_FALSE(fs::exists(dir + "/out.bin"));
+  EXPECT_EQ(tool({"asm", "--archive", dir + "/sall.snl", scenarioSource("flow.scn"),
+                  scenarioSource("flow.scn")})
+                .exitCode,
+            1);  // block 5 given twice
+  EXPECT_FALSE(fs::exists(dir + "/sall.snl"));
+}
+
+TEST(ScenarioTool, AnAssembledArchiveRunsHeadless) {
+  std::string game = testing::freshFolder("scenario_tool_game");
+  std::string home = testing::freshFolder("scenario_tool_home");
+  writeText(game + "/boot.scn", R"(
+block 5
+label 0
+  w[1] = 6 * 7
+  callblock 48, 10, 1
+label 1
+  w[3] = w[2] + 1
+  end
+)");
+  writeText(game + "/story.scn", R"(
+block 48
+label 10
+  w[2].0x0F00 = w[1] / 2 - 6    ; 15, the field's maximum
+  return
+)");
+  ToolResult a =
+      tool({"asm", "--archive", game + "/sall.snl", game + "/boot.scn", game + "/story.scn"});
+  ASSERT_EQ(a.exitCode, 0) << a.out;
+  testing::RunResult run = testing::runEngine(
+      {"--headless", "--home", home, "--game", game, "--passes", "1", "--dump", home + "/d.json"});
+  auto dump = nlohmann::json::parse(testing::readText(home + "/d.json"));
+  EXPECT_EQ(dump["words"][1], 42);
+  EXPECT_EQ(dump["words"][2], 0x0F00);
+  EXPECT_EQ(dump["words"][3], 0x0F01);
+  EXPECT_EQ(dump["words"][64], 1);  // block 48 seen on the return
+  EXPECT_TRUE(dump["reports"].empty()) << run.output;
+}
+
+}  // namespace
+}  // namespace pendrelo
