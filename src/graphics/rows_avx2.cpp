@@ -150,7 +150,32 @@ AVX2 inline V splat16(int v) {
 
 // A copy needs no destination pixels: groups of eight are packed and stored straight away.
 AVX2 void copyColour43(uint8_t* d, const uint8_t* s, int n) {
+  // 32 pixels: each source vector's colour bytes are gathered into six dwords, and three full
+  // 32-byte vectors are assembled from them.
+  const V gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
+                                    4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int i = 0;
+  for (; n - i >= 32; i += 32) {
+    const V* from = reinterpret_cast<const V*>(s + 4 * i);
+    V a = _mm256_shuffle_epi8(_mm256_loadu_si256(from), gather);
+    V b = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 1), gather);
+    V c = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 2), gather);
+    V e = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 3), gather);
+    // Useful dwords of each: 0, 1, 2 (low half) and 4, 5, 6 (high half).
+    V o0 = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0)),
+        _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 1)), 0xC0);
+    V o1 = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 0)),
+        _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 4)), 0xF0);
+    V o2 = _mm256_blend_epi32(
+        _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(5, 6, 0, 0, 0, 0, 0, 0)),
+        _mm256_permutevar8x32_epi32(e, _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6)), 0xFC);
+    V* to = reinterpret_cast<V*>(d + 3 * i);
+    _mm256_storeu_si256(to, o0);
+    _mm256_storeu_si256(to + 1, o1);
+    _mm256_storeu_si256(to + 2, o2);
+  }
   for (; n - i >= 8; i += 8) store8x3(d + 3 * i, loadSource(Src::Four, s, i));
   scalar().copyColour43(d + 3 * i, s + 4 * i, n - i);
 }
