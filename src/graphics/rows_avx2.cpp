@@ -149,38 +149,72 @@ AVX2 inline V splat16(int v) {
 }
 
 // A copy needs no destination pixels: groups of eight are packed and stored straight away.
+// Packs 32 source pixels into three 32-byte vectors of 3-byte pixels: `pick` selects, for each
+// pixel's four bytes, which three are kept (its colour, or its alpha three times).
+AVX2 inline void assemble32(const uint8_t* s, V pick, V out[3]) {
+  const V* from = reinterpret_cast<const V*>(s);
+  V a = _mm256_shuffle_epi8(_mm256_loadu_si256(from), pick);
+  V b = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 1), pick);
+  V c = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 2), pick);
+  V e = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 3), pick);
+  // Useful dwords of each: 0, 1, 2 (low half) and 4, 5, 6 (high half).
+  out[0] = _mm256_blend_epi32(
+      _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0)),
+      _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 1)), 0xC0);
+  out[1] = _mm256_blend_epi32(
+      _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 0)),
+      _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 4)), 0xF0);
+  out[2] = _mm256_blend_epi32(
+      _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(5, 6, 0, 0, 0, 0, 0, 0)),
+      _mm256_permutevar8x32_epi32(e, _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6)), 0xFC);
+}
+AVX2 inline V colourPick() {
+  return _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                          8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+}
+AVX2 inline V alphaPick() {
+  return _mm256_setr_epi8(3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1, 3, 3, 3, 7, 7,
+                          7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1);
+}
+
 AVX2 void copyColour43(uint8_t* d, const uint8_t* s, int n) {
-  // 32 pixels: each source vector's colour bytes are gathered into six dwords, and three full
-  // 32-byte vectors are assembled from them.
-  const V gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
-                                    4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   int i = 0;
   for (; n - i >= 32; i += 32) {
-    const V* from = reinterpret_cast<const V*>(s + 4 * i);
-    V a = _mm256_shuffle_epi8(_mm256_loadu_si256(from), gather);
-    V b = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 1), gather);
-    V c = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 2), gather);
-    V e = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 3), gather);
-    // Useful dwords of each: 0, 1, 2 (low half) and 4, 5, 6 (high half).
-    V o0 = _mm256_blend_epi32(
-        _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0)),
-        _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 1)), 0xC0);
-    V o1 = _mm256_blend_epi32(
-        _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 0)),
-        _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 4)), 0xF0);
-    V o2 = _mm256_blend_epi32(
-        _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(5, 6, 0, 0, 0, 0, 0, 0)),
-        _mm256_permutevar8x32_epi32(e, _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6)), 0xFC);
+    V out[3];
+    assemble32(s + 4 * i, colourPick(), out);
     V* to = reinterpret_cast<V*>(d + 3 * i);
-    _mm256_storeu_si256(to, o0);
-    _mm256_storeu_si256(to + 1, o1);
-    _mm256_storeu_si256(to + 2, o2);
+    for (int k = 0; k < 3; ++k) _mm256_storeu_si256(to + k, out[k]);
   }
   for (; n - i >= 8; i += 8) store8x3(d + 3 * i, loadSource(Src::Four, s, i));
   scalar().copyColour43(d + 3 * i, s + 4 * i, n - i);
 }
+// Groups of 32 pixels in the packed layout; groups wholly transparent are passed over.
+AVX2 int lerpPacked(uint8_t* d, const uint8_t* s, int n) {
+  const V alphaBits = alphaBytes();
+  int i = 0;
+  for (; n - i >= 32; i += 32) {
+    const V* from = reinterpret_cast<const V*>(s + 4 * i);
+    V any = _mm256_or_si256(
+        _mm256_or_si256(_mm256_loadu_si256(from), _mm256_loadu_si256(from + 1)),
+        _mm256_or_si256(_mm256_loadu_si256(from + 2), _mm256_loadu_si256(from + 3)));
+    if (_mm256_testz_si256(any, alphaBits)) continue;
+    V colour[3], alpha[3];
+    assemble32(s + 4 * i, colourPick(), colour);
+    assemble32(s + 4 * i, alphaPick(), alpha);
+    V* to = reinterpret_cast<V*>(d + 3 * i);
+    for (int k = 0; k < 3; ++k) {
+      V dv = _mm256_loadu_si256(to + k);
+      V lo = lerp16(lo16(dv), lo16(colour[k]), lo16(alpha[k]));
+      V hi = lerp16(hi16(dv), hi16(colour[k]), hi16(alpha[k]));
+      _mm256_storeu_si256(to + k, pack(lo, hi));
+    }
+  }
+  return i;
+}
+
 AVX2 void lerp43(uint8_t* d, const uint8_t* s, int n) {
-  int i = run<opLerp, Src::Four, true>(d, s, n, C{});
+  int i = lerpPacked(d, s, n);
+  i += run<opLerp, Src::Four, true>(d + 3 * i, s + 4 * i, n - i, C{});
   scalar().lerp43(d + 3 * i, s + 4 * i, n - i);
 }
 AVX2 void multiply43(uint8_t* d, const uint8_t* s, int n) {
