@@ -1,7 +1,11 @@
 #include "text/text_startup.h"
 
+#include <filesystem>
+
+#include "base/sjis.h"
 #include "engine.h"
 #include "graphics/pool.h"
+#include "platform/registry.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
 #include "text/glyph.h"
@@ -10,8 +14,27 @@
 
 namespace pendrelo {
 
+namespace {
+
+// The user settings "fontgothic" and "fontmincho" may name font files (absolute paths) that
+// replace the faces fontconfig finds; a file that does not exist is ignored.
+void loadFontSettings(Engine& e) {
+  const char* names[2] = {"fontgothic", "fontmincho"};
+  for (int face = 0; face < 2; ++face) {
+    std::string value;
+    if (!regReadUserString(e, names[face], 260, value)) continue;
+    std::string path = sjis::toUtf8(value);
+    std::error_code ec;
+    if (!path.empty() && path.front() == '/' && std::filesystem::is_regular_file(path, ec))
+      e.st.text.faceFiles[static_cast<size_t>(face)] = path;
+  }
+}
+
+}  // namespace
+
 bool textStartup(Engine& e) {
   TextState& t = e.st.text;
+  loadFontSettings(e);
   installTextLayers(e);
   installStageLayers(e);
   t.current_window = 0;
