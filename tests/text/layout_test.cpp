@@ -120,3 +120,43 @@ TEST(TypingSpeed, DelaysBySpeedSetting) {
 
 }  // namespace
 }  // namespace pendrelo
+
+namespace pendrelo {
+namespace {
+
+int typedCount = 0;
+int lastDelay = 0;
+bool countTyping(Engine&, int ms) {
+  ++typedCount;
+  lastDelay = ms;
+  return true;
+}
+
+TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
+  struct Row {
+    int speed;
+    bool enterHeld;
+    bool instantShow;
+    int typed;
+  } rows[] = {{5, false, false, 3}, {0, false, false, 0}, {5, true, false, 0}, {5, false, true, 0}};
+  for (const Row& row : rows) {
+    testing::TestEngine t;
+    Engine& e = t.e();
+    e.st.text.waits.typeDelay = countTyping;
+    e.st.persist.config.speed = row.speed;
+    e.st.input.enter_held = row.enterHeld;
+    typedCount = 0;
+    appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
+    appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
+    showMessage(e, 0, 0, ShowOptions{false, row.instantShow});
+    EXPECT_EQ(typedCount, row.typed) << row.speed << row.enterHeld << row.instantShow;
+    if (row.typed > 0) {
+      EXPECT_EQ(lastDelay, 36);
+    }
+    EXPECT_EQ(e.st.text.page_lines, 2);
+    EXPECT_TRUE(e.st.text.name_shown);
+  }
+}
+
+}  // namespace
+}  // namespace pendrelo
