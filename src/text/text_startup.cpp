@@ -6,6 +6,7 @@
 #include "engine.h"
 #include "graphics/pool.h"
 #include "platform/registry.h"
+#include "shell/pump.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
 #include "text/glyph.h"
@@ -49,12 +50,36 @@ void textApplyAntiAlias(Engine& e) {
   setTextAntiAlias(e.st.text, e.st.persist.config.chranti != 0 ? 1 : 0);
 }
 
-void textResetForNewGame(Engine& e) {
+void textResetPageCounters(Engine& e) {
   TextState& t = e.st.text;
   t.page_lines = 0;
   t.pendingLines.clear();
   t.pageStore = PageStore{};
   e.st.stage.background_code = 0;
+}
+
+void textResetForNewGame(Engine& e) {
+  textResetPageCounters(e);
+}
+
+void textClearLog(Engine& e) {
+  clearLog(e);
+}
+
+void stageResetOverlay(Engine& e) {
+  StageState& s = e.st.stage;
+  s.overlayNumber = -1;
+  s.overlayHidden = true;
+  s.overlayInUse = false;
+}
+
+void textResetWindows(Engine& e) {
+  TextState& t = e.st.text;
+  hideWindow(e, t.current_window);
+  pumpStep(e);
+  clearWindowText(e, t.current_window);
+  t.current_window = 0;
+  hideWindow(e, -1);
 }
 
 void textShutdown(Engine& e) {

@@ -36,3 +36,34 @@ TEST(TextStartup, LoadsTheStartUpPicturesTheTestHelperWrites) {
 
 }  // namespace
 }  // namespace pendrelo
+
+namespace pendrelo {
+namespace {
+
+TEST(TextReset, NewGameEmptiesTheLogOverlayAndWindows) {
+  testing::TestEngine t;
+  Engine& e = t.e();
+  TextState& s = e.st.text;
+  s.log.log_write = 7;
+  s.log.logLine[3] = true;
+  s.page_lines = 2;
+  s.current_window = 2;
+  s.visibleWindows = {0, 2};
+  e.st.stage.overlayNumber = 12;
+  e.st.stage.overlayHidden = false;
+  textResetPageCounters(e);
+  textClearLog(e);
+  stageResetOverlay(e);
+  textResetWindows(e);
+  EXPECT_EQ(s.page_lines, 0);
+  EXPECT_EQ(s.log.log_write, 0);
+  EXPECT_FALSE(s.log.logLine[3]);
+  EXPECT_EQ(s.log.logVoice[5], -1);
+  EXPECT_EQ(e.st.stage.overlayNumber, -1);
+  EXPECT_TRUE(e.st.stage.overlayHidden);
+  EXPECT_EQ(s.current_window, 0);
+  EXPECT_TRUE(s.visibleWindows.empty());
+}
+
+}  // namespace
+}  // namespace pendrelo
