@@ -14,7 +14,7 @@ void clearInputFlags(Engine& e) {
   clearKeyFlags(e);
   InputState& in = e.st.input;
   in.click_flag = false;
-  in.wheel = 0;
+  in.wheel = -1;
   in.left_clicks = in.right_clicks = 0;
 }
 

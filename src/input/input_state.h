@@ -1,8 +1,117 @@
-// Key and mouse flags set by the window procedure and read by the waits.
+// Key and mouse flags set by the window procedure and read by the waits, the skip and auto
+// modes, the choice box and the scenario's screen buttons.
 #pragma once
+#include <array>
+#include <bitset>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/surface.h"
 
 namespace pendrelo {
+
+struct Engine;
+
+// What the waits ask of subsystems built elsewhere (text, log view, sound, stage, animation,
+// system buttons). A null hook is a subsystem that is not there yet: nothing is shown, nothing
+// plays, nothing is open. Start-up installs the real ones.
+struct InputHooks {
+  // Message windows and the read-back log view.
+  bool (*messageWindowVisible)(Engine& e) = nullptr;  // the current window is on screen
+  bool (*pointInMessageWindow)(Engine& e, int x, int y) = nullptr;
+  void (*showMessageWindows)(Engine& e, bool show) = nullptr;  // hide until input and back
+  bool (*currentWindowHasWaitCursor)(Engine& e) = nullptr;
+  bool (*logViewOpen)(Engine& e) = nullptr;
+  void (*logOpenOrScrollUp)(Engine& e) = nullptr;
+  void (*logScrollDown)(Engine& e) = nullptr;
+  void (*logPageDown)(Engine& e) = nullptr;
+  void (*logClose)(Engine& e) = nullptr;
+  // The pending lines of the next message (choice items, button texts).
+  int (*pendingLineCount)(Engine& e) = nullptr;
+  // Text (Shift-JIS, macros expanded) and line flag of pending line i.
+  bool (*pendingLine)(Engine& e, int i, std::string& text, int& flag) = nullptr;
+  void (*clearPendingLines)(Engine& e) = nullptr;
+  std::string (*expandText)(Engine& e, const std::string& text) = nullptr;
+  // Draws Shift-JIS text in the choice face ("ＭＳ 明朝" 24) or the label face ("ＭＳ ゴシック"
+  // 24) onto a B,G,R(A) surface; colour 0x00RRGGBB.
+  void (*drawChoiceText)(Engine& e, Surface& target, const std::string& text, int x, int y,
+                         uint32_t colour) = nullptr;
+  void (*drawLabelText)(Engine& e, Surface& target, const std::string& text, int x, int y,
+                        uint32_t colour) = nullptr;
+  // Stage and animation steps every wait runs.
+  void (*animStep)(Engine& e) = nullptr;
+  void (*stageUpdate)(Engine& e) = nullptr;
+  // System buttons of the message window.
+  void (*systemButtonsRedraw)(Engine& e) = nullptr;
+  bool (*systemButtonsClick)(Engine& e, int x, int y) = nullptr;  // true: a button took it
+  // Sound: the voice channel is 1; -1 asks for "the voice or any effect".
+  bool (*channelPlayingOnce)(Engine& e, int channel) = nullptr;
+  bool (*effectsPlayingOnce)(Engine& e) = nullptr;
+  void (*stopChannel)(Engine& e, int channel) = nullptr;
+  void (*replayVoice)(Engine& e) = nullptr;
+  bool (*bgmIsPlaying)(Engine& e) = nullptr;
+  void (*bgmClearLoop)(Engine& e) = nullptr;
+  void (*bgmStopNow)(Engine& e) = nullptr;
+  void (*setVolume)(Engine& e, int channel, int value) = nullptr;
+  int (*volume)(Engine& e, int channel) = nullptr;
+  // Loads the choice-parts picture (its number is the scenario's); empty when missing.
+  Surface (*choiceParts)(Engine& e) = nullptr;
+  Surface (*buttonSheet)(Engine& e) = nullptr;
+};
+
+constexpr int kChoiceItemHeight = 33;
+constexpr int kMaxChoiceItems = 32;
+
+// The choice box on screen.
+struct ChoiceBox {
+  int32_t textLeft = 50;
+  int32_t textTop = 5;
+  int32_t itemGap = 3;
+  int32_t itemHeight = kChoiceItemHeight;
+  uint8_t count = 0;
+  uint8_t maxLength = 0;
+  int32_t selected = -1;
+  std::vector<std::string> texts;
+  std::vector<uint8_t> states;  // 7 enabled, 0 disabled, 6 the hint item
+  int32_t boxState = 2;         // 0 shown, 2 hidden
+  Rect rect;                    // on the screen
+  std::vector<uint8_t> image;   // B,G,R bottom-up, the box as drawn
+  int pressed = -1;             // the item drawn pressed
+};
+
+enum ItemState : uint8_t { kItemDisabled = 0, kItemHint = 6, kItemEnabled = 7 };
+enum ButtonType : int32_t {
+  kButtonFree = 0,
+  kButtonPicture = 1,
+  kButtonNoPress = 2,
+  kButtonPictureOnly = 3,
+  kButtonSlider = 4,
+  kButtonLabel = 5,
+};
+constexpr int kScreenButtonCount = 100;
+constexpr uint32_t kButtonHintOnly = 0x1;
+constexpr uint32_t kButtonInactive = 0x80000000u;
+
+struct ScreenButton {
+  uint32_t flags = 0;
+  int32_t type = kButtonFree;
+  int32_t rectX = 0, rectY = 0, rectW = 0, rectH = 0;
+  int32_t destX = 0, destY = 0;
+  int32_t srcX = 0, srcY = 0;
+  int32_t width = 0, height = 0;
+};
+
+struct SliderRecord {
+  int32_t value = 0, minimum = 0, maximum = 0;
+  int32_t volumeFlag = 0, channel = 0;
+};
+
+struct ThumbnailRecord {
+  int32_t index = -1, x = 0, y = 0;
+};
+
+enum SelectionMode : int { kSelectNone = 0, kSelectChoice = 1, kSelectButtons = 2 };
 
 struct InputState {
   bool click_flag = false;
@@ -17,12 +126,48 @@ struct InputState {
   bool home_held = false;
   bool ctrl_skip = false;
   bool skipAllWaits = false;  // a cancel during block 6's waits ends the rest of them at once
-  int wheel = 0;
+  int wheel = -1;             // -1 until a wheel message: 0 would read as a turn towards the player
   int left_clicks = 0;
   int right_clicks = 0;
   int hit_zone = 0;
   bool ignore_next_click = false;
   int mouseX = 0, mouseY = 0;
+
+  // Key and button state as the messages left it (what the waits poll), and the keys pressed
+  // since they were last asked about.
+  std::bitset<256> keyDown;
+  std::bitset<256> keyPressedSince;
+  bool leftDown = false, rightDown = false;
+
+  // Skip and auto modes and the waits' own state.
+  bool skip_mode = false;
+  bool auto_mode = false;
+  uint32_t auto_deadline = 0;
+  int cursor_blink = 0;
+  uint32_t time_stamp = 0;
+  bool message_in_progress = false;
+  bool hiddenUntilInput = false;   // hideWindowsUntilInput is running
+  bool messageBoxOpen = false;     // the in-game message box (not built yet)
+  bool soundWait = false;          // a voice or music wait runs (the button bar reads it)
+  bool leaveScreen = false;        // a cancel at block 6's input wait
+  bool fastForwardResume = false;  // the next answered choice starts the fast-forward again
+  bool pageMark = false;           // set by the fast-forward stop, cleared by a show
+  bool keepChoices = false;
+
+  int selectionMode = kSelectNone;
+  ChoiceBox choice;
+  std::array<ScreenButton, kScreenButtonCount> buttons{};
+  std::array<SliderRecord, kScreenButtonCount> sliders{};
+  std::array<ThumbnailRecord, kScreenButtonCount> thumbnails{};
+  std::array<std::string, kScreenButtonCount> buttonText;
+  std::vector<uint8_t> buttonLayer;  // B,G,R,A 800 x 600 bottom-up, what the buttons drew
+  bool buttonLayerShown = false;
+  int hoveredButton = -1;
+  int preview_shown = -1;
+  int dragging = -1;  // the slider being dragged
+  int dragStartValue = 0;
+
+  InputHooks hooks;
 };
 
 }  // namespace pendrelo

@@ -9,6 +9,34 @@
 
 namespace pendrelo {
 
+namespace {
+
+// The input flags, the skip and auto modes and what the choice box and screen buttons hold.
+nlohmann::ordered_json inputDump(Engine& e) {
+  const InputState& in = e.st.input;
+  nlohmann::ordered_json j;
+  j["click_flag"] = in.click_flag;
+  j["enter_held"] = in.enter_held;
+  j["space_held"] = in.space_held;
+  j["cancel_held"] = in.cancel_held;
+  j["ctrl_skip"] = in.ctrl_skip;
+  j["skip_mode"] = in.skip_mode;
+  j["auto_mode"] = in.auto_mode;
+  j["cursor_blink"] = in.cursor_blink;
+  j["selectionMode"] = in.selectionMode;
+  j["choice"] = {{"boxState", in.choice.boxState},
+                 {"count", in.choice.count},
+                 {"selected", in.choice.selected}};
+  j["hoveredButton"] = in.hoveredButton;
+  nlohmann::ordered_json sliders = nlohmann::ordered_json::object();
+  for (size_t i = 0; i < in.buttons.size(); ++i)
+    if (in.buttons[i].type == kButtonSlider) sliders[std::to_string(i)] = in.sliders[i].value;
+  j["sliders"] = sliders;
+  return j;
+}
+
+}  // namespace
+
 std::string dumpJson(Engine& e) {
   const ShellState& s = e.st.shell;
   const VmState& vm = e.st.vm;
@@ -32,6 +60,7 @@ std::string dumpJson(Engine& e) {
   for (const Report& r : s.reports)
     reports.push_back({{"kind", r.kind}, {"code", r.code}, {"text", r.text}});
   j["reports"] = reports;
+  j["input"] = inputDump(e);
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

@@ -5,6 +5,7 @@
 #include "graphics/compose.h"
 #include "graphics/graphics_startup.h"
 #include "input/flags.h"
+#include "input/overlay.h"
 #include "persist/persist.h"
 #include "shell/pump.h"
 #include "shell/window_proc.h"
@@ -60,6 +61,7 @@ bool initialise(Engine& e) {
   configMirrorWrite(e);
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   clearInputFlags(e);
+  installInputOverlay(e);
   s.minimised = false;
   e.st.graphics.displayState = 0;
   for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;

@@ -2,7 +2,9 @@
 
 #include "engine.h"
 #include "graphics/compose.h"
+#include "input/click_wait.h"
 #include "input/flags.h"
+#include "input/window_input.h"
 
 namespace pendrelo {
 namespace {
@@ -36,10 +38,13 @@ void updateWindow(Engine& e) {
 
 void frameTimer(Engine& e) {
   e.st.shell.ticks += 1;
+  blinkWaitCursor(e);
 }
 
 intptr_t windowProc(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
+  decodeWheel(e, m);
+  if (inputMessage(e, m)) return 0;
   switch (m.kind) {
     case MsgKind::Destroy: {
       host::Message quit;

@@ -100,6 +100,10 @@ bool isTextRead(Engine& e) {
   return currentTextMarked(e);
 }
 
+bool textMarkedRead(Engine& e) {
+  return currentTextMarked(e);
+}
+
 bool checkReadForSkip(Engine& e) {
   VmState& vm = e.st.vm;
   bool read = currentTextMarked(e);

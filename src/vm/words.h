@@ -39,6 +39,8 @@ bool replayBitSet(Engine& e);
 void markBlockSeen(Engine& e, int block);
 void markTextRead(Engine& e, bool read);
 bool isTextRead(Engine& e);
+// The read mark of the current text alone, whatever the skip settings say.
+bool textMarkedRead(Engine& e);
 bool checkReadForSkip(Engine& e);
 void clearReadMarks(Engine& e);
 

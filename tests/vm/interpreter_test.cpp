@@ -196,8 +196,8 @@ TEST(Interpreter, UnsupportedCommandsConsumeTheirOperandsAndSaySoOnce) {
   VmRig r;
   r.load(R"(
 label 0
-  choice 1, 2, w[3] + 1, 4, "題"
-  choice 1, 2, 3, 4, "題"
+  message_box "題", w[3] + 1
+  message_box "題", 2
   nop_160 1, 2, 3, 4, 5, 0x1234
   w[1] = 5
   end
@@ -205,7 +205,7 @@ label 0
   ::testing::internal::CaptureStderr();
   r.run();
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "opcode 8 is not supported yet\n");
+  EXPECT_EQ(err, "opcode 236 is not supported yet\n");
   EXPECT_EQ(r.word(1), 5);
   EXPECT_EQ(r.fatalCode(), -1);
 }

@@ -72,7 +72,7 @@ void placeButtons(BoxLayout& layout, int top) {
   }
 }
 
-void drawButton(Canvas& canvas, BoxFont& font, const BoxButton& button, uint32_t face,
+void drawScreenButton(Canvas& canvas, BoxFont& font, const BoxButton& button, uint32_t face,
                 bool focused) {
   fillRect(canvas, button.rect, face);
   frameRect(canvas, button.rect, focused ? kFocusColour : kButtonBorder);
@@ -185,7 +185,7 @@ void drawBox(Canvas& canvas, BoxFont& font, const BoxLayout& layout, const BoxIn
     uint32_t face = index == state.pressed()   ? kButtonPressed
                     : index == state.hovered() ? kButtonHover
                                                : kButtonFace;
-    drawButton(canvas, font, layout.buttons[i], face, index == state.focused());
+    drawScreenButton(canvas, font, layout.buttons[i], face, index == state.focused());
   }
 }
 

@@ -1,0 +1,400 @@
+#include "input/buttons.h"
+
+#include <algorithm>
+
+#include "engine.h"
+#include "graphics/compose.h"
+#include "graphics/primitives.h"
+#include "input/key_waits.h"
+#include "input/skip.h"
+#include "shell/pump.h"
+
+namespace pendrelo {
+namespace {
+
+namespace vk = host::vk;
+
+constexpr int kStateNormal = 0, kStateHover = 1, kStatePressed = 2, kStateInactive = 3;
+constexpr int kLabelBytes = 195;
+constexpr int kKnobWidth = 8;
+constexpr int kVolumeChannels = 8;
+constexpr int kLoadScreen = 2, kSaveScreen = 3;
+constexpr int kNoResult = -2;
+// Button looks without a button sheet: normal, hover, pressed, inactive (0xAARRGGBB).
+constexpr uint32_t kPlainLooks[4] = {0xFF606060, 0xFF9090B0, 0xFF303050, 0xFF383838};
+constexpr uint32_t kTrackColour = 0xFF404040, kKnobColour = 0xFFD0D0D0;
+constexpr uint32_t kLabelColour = 0xFFFFFF;
+
+bool validIndex(int i) {
+  return i >= 0 && i < kScreenButtonCount;
+}
+
+Surface layerSurface(Engine& e) {
+  InputState& in = e.st.input;
+  Surface s;
+  s.width = e.st.shell.clientWidth;
+  s.height = e.st.shell.clientHeight;
+  s.bytesPerPixel = 4;
+  size_t bytes = bytesOf(s);
+  if (in.buttonLayer.size() != bytes) in.buttonLayer.assign(bytes, 0);
+  s.pixels = in.buttonLayer.data();
+  return s;
+}
+
+Rect buttonRect(const ScreenButton& b) {
+  return Rect{b.rectX, b.rectY, b.rectX + b.rectW, b.rectY + b.rectH};
+}
+
+Rect drawRect(const ScreenButton& b) {
+  if (b.type == kButtonSlider || b.type == kButtonLabel) return buttonRect(b);
+  return Rect{b.destX, b.destY, b.destX + b.width, b.destY + b.height};
+}
+
+void drawSlider(Engine& e, Surface& layer, int index) {
+  const ScreenButton& b = e.st.input.buttons[static_cast<size_t>(index)];
+  const SliderRecord& s = e.st.input.sliders[static_cast<size_t>(index)];
+  Rect r = buttonRect(b);
+  fillRect(layer, r, kTrackColour, kModeCopy);
+  int32_t range = std::max(1, s.maximum - s.minimum);
+  int32_t at = s.value - s.minimum;
+  if (b.rectH > b.rectW) {
+    int32_t y = r.bottom - at * (b.rectH - kKnobWidth) / range - kKnobWidth;
+    fillRect(layer, Rect{r.left, y, r.right, y + kKnobWidth}, kKnobColour, kModeCopy);
+  } else {
+    int32_t x = r.left + at * (b.rectW - kKnobWidth) / range;
+    fillRect(layer, Rect{x, r.top, x + kKnobWidth, r.bottom}, kKnobColour, kModeCopy);
+  }
+}
+
+void drawPicture(Engine& e, Surface& layer, const ScreenButton& b, int state) {
+  Surface sheet;
+  if (e.st.input.hooks.buttonSheet != nullptr) sheet = e.st.input.hooks.buttonSheet(e);
+  if (sheet.empty()) {
+    fillRect(layer, drawRect(b), kPlainLooks[state], kModeCopy);
+    return;
+  }
+  int32_t x = b.srcX + b.width * state;
+  blit(e.st.graphics, layer, Point{b.destX, b.destY}, sheet,
+       Rect{x, b.srcY, x + b.width, b.srcY + b.height}, kModeCopy);
+}
+
+void drawLabel(Engine& e, Surface& layer, int index) {
+  const ScreenButton& b = e.st.input.buttons[static_cast<size_t>(index)];
+  auto draw = e.st.input.hooks.drawLabelText;
+  const std::string& text = e.st.input.buttonText[static_cast<size_t>(index)];
+  if (draw == nullptr || text.empty()) return;
+  int32_t textWidth = static_cast<int32_t>(text.size()) * 12;
+  draw(e, layer, text, b.rectX + (b.rectW - textWidth) / 2, b.rectY + (b.rectH - 24) / 2,
+       kLabelColour);
+}
+
+bool selectable(Engine& e, int i) {
+  const ScreenButton& b = e.st.input.buttons[static_cast<size_t>(i)];
+  if (b.type == kButtonFree || b.type == kButtonPictureOnly || b.type == kButtonLabel) return false;
+  if ((b.flags & kButtonInactive) != 0) return false;
+  bool hintMode = e.st.persist.config.hint == 1 || e.st.persist.config.hint == 2;
+  return (b.flags & kButtonHintOnly) == 0 || hintMode;
+}
+
+// The last button in index order under the point; -1 when none or not selectable.
+int buttonAt(Engine& e, int x, int y) {
+  bool hintMode = e.st.persist.config.hint == 1 || e.st.persist.config.hint == 2;
+  for (int i = kScreenButtonCount - 1; i >= 0; --i) {
+    const ScreenButton& b = e.st.input.buttons[static_cast<size_t>(i)];
+    if (b.type == kButtonFree || b.type == kButtonPictureOnly || b.type == kButtonLabel) continue;
+    if ((b.flags & kButtonHintOnly) != 0 && !hintMode) continue;
+    Rect r = buttonRect(b);
+    if (x < r.left || x >= r.right || y < r.top || y >= r.bottom) continue;
+    return selectable(e, i) ? i : -1;
+  }
+  return -1;
+}
+
+int nextSelectable(Engine& e, int from, int direction) {
+  for (int n = 1; n <= kScreenButtonCount; ++n) {
+    int i = ((from + direction * n) % kScreenButtonCount + kScreenButtonCount) % kScreenButtonCount;
+    if (selectable(e, i)) return i;
+  }
+  return from;
+}
+
+struct Selection {
+  Engine& e;
+  int keep;
+  bool cancellable;
+  int drawn = -1;
+  int drawnState = kStateNormal;
+
+  InputState& in() { return e.st.input; }
+
+  void show(int index, int state) {
+    if (index == drawn && state == drawnState) return;
+    Rect area{0, 0, 0, 0};
+    auto add = [&area](Rect r) {
+      if (area.empty())
+        area = r;
+      else
+        area = Rect{std::min(area.left, r.left), std::min(area.top, r.top),
+                    std::max(area.right, r.right), std::max(area.bottom, r.bottom)};
+    };
+    if (drawn >= 0 && drawn != index) {
+      drawScreenButton(e, drawn, kStateNormal);
+      add(drawRect(in().buttons[static_cast<size_t>(drawn)]));
+    }
+    if (index >= 0) {
+      drawScreenButton(e, index, state);
+      add(drawRect(in().buttons[static_cast<size_t>(index)]));
+    }
+    drawn = index;
+    drawnState = state;
+    in().hoveredButton = index;
+    if (!area.empty()) presentRectOf(e, area, true);
+  }
+
+  void keyboard() {
+    int from = in().hoveredButton;
+    int target = from;
+    for (int key : {vk::kUp, vk::kLeft, vk::kNumpad0 + 8, vk::kNumpad0 + 4})
+      if (keyHit(e, key)) target = nextSelectable(e, from < 0 ? 0 : from, -1);
+    for (int key : {vk::kDown, vk::kRight, vk::kNumpad0 + 2, vk::kNumpad0 + 6})
+      if (keyHit(e, key)) target = nextSelectable(e, from, 1);
+    if (target == from || target < 0 || !selectable(e, target)) return;
+    const ScreenButton& b = in().buttons[static_cast<size_t>(target)];
+    in().mouseX = b.rectX + b.rectW / 2;
+    in().mouseY = b.rectY + b.rectH / 2;
+  }
+
+  int hover() {
+    int item = buttonAt(e, in().mouseX, in().mouseY);
+    bool pressed = item >= 0 && in().leftDown &&
+                   in().buttons[static_cast<size_t>(item)].type != kButtonNoPress;
+    show(item, item < 0 ? kStateNormal : (pressed ? kStatePressed : kStateHover));
+    return item;
+  }
+
+  void updateCounters() {
+    InputState& s = in();
+    if (s.left_clicks <= 2) {
+      if (s.left_clicks % 2 == 0 && !s.leftDown)
+        s.left_clicks += 1;
+      else if (s.left_clicks % 2 == 1 && s.leftDown)
+        s.left_clicks += 1;
+    }
+    if (s.hit_zone == -1 && !s.leftDown) s.left_clicks = s.right_clicks = 0;
+  }
+
+  int choose(int item, bool byMouse) {
+    if (!byMouse && in().buttons[static_cast<size_t>(item)].type != kButtonNoPress)
+      show(item, kStatePressed);
+    return item;
+  }
+
+  int clicks(int item) {
+    InputState& s = in();
+    updateCounters();
+    bool sliderHovered = item >= 0 && s.buttons[static_cast<size_t>(item)].type == kButtonSlider;
+    if (sliderHovered && s.leftDown && s.dragging < 0) {
+      s.dragging = item;
+      s.dragStartValue = s.sliders[static_cast<size_t>(item)].value;
+      return kNoResult;
+    }
+    bool mouseClick = s.left_clicks > 2;
+    bool keyClick = s.enter_held || s.space_held;
+    if (mouseClick) s.left_clicks = 0;
+    if (mouseClick || keyClick) {
+      s.click_flag = s.enter_held = s.space_held = false;
+      if (item >= 0) return choose(item, mouseClick);
+      stopSkip(e);
+      stopAuto(e);
+    }
+    if (s.cancel_held || s.esc_held) {
+      s.cancel_held = s.esc_held = false;
+      s.right_clicks = 0;
+      if (cancellable) return keep;
+      int mouse = e.st.persist.config.mouse;
+      if (mouse == 3) hideWindowsUntilInput(e);
+      if (mouse == 4) minimiseWindow(e);
+    }
+    return kNoResult;
+  }
+
+  int drag() {
+    InputState& s = in();
+    auto index = static_cast<size_t>(s.dragging);
+    SliderRecord& slider = s.sliders[index];
+    if (s.rightDown) {
+      setSlider(s.dragging, s.dragStartValue);
+      return endDrag();
+    }
+    if (!s.leftDown) return endDrag();
+    setSlider(s.dragging, sliderValueAt(e, s.dragging, s.mouseX, s.mouseY));
+    (void)slider;
+    return kNoResult;
+  }
+
+  void setSlider(int index, int32_t value) {
+    SliderRecord& slider = in().sliders[static_cast<size_t>(index)];
+    if (slider.value == value) return;
+    slider.value = value;
+    drawScreenButton(e, index, kStateNormal);
+    presentRectOf(e, buttonRect(in().buttons[static_cast<size_t>(index)]), true);
+    if (slider.volumeFlag != 0 && in().hooks.setVolume != nullptr)
+      in().hooks.setVolume(e, slider.channel, value);
+  }
+
+  int endDrag() {
+    int index = in().dragging;
+    in().dragging = -1;
+    flushMouseInput(e);
+    in().left_clicks = 0;
+    return index;
+  }
+
+  int pass() {
+    int result = kNoResult;
+    if (in().dragging >= 0) {
+      result = drag();
+    } else if (windowActive(e) && !in().messageBoxOpen) {
+      keyboard();
+      result = clicks(hover());
+    }
+    return result;
+  }
+};
+
+}  // namespace
+
+void drawScreenButton(Engine& e, int index, int state) {
+  if (!validIndex(index)) return;
+  const ScreenButton& b = e.st.input.buttons[static_cast<size_t>(index)];
+  Surface layer = layerSurface(e);
+  e.st.input.buttonLayerShown = true;
+  clearRect(layer, drawRect(b));
+  switch (b.type) {
+    case kButtonPicture:
+    case kButtonNoPress:
+    case kButtonPictureOnly:
+      drawPicture(e, layer, b, (b.flags & kButtonInactive) != 0 ? kStateInactive : state);
+      break;
+    case kButtonSlider:
+      drawSlider(e, layer, index);
+      break;
+    case kButtonLabel:
+      drawLabel(e, layer, index);
+      break;
+    default:
+      break;
+  }
+}
+
+void defineButton(Engine& e, int index, int type, bool active, const ButtonValues& values,
+                  const std::string& label) {
+  if (!validIndex(index)) return;
+  InputState& in = e.st.input;
+  auto i = static_cast<size_t>(index);
+  const int32_t* v = values.v;
+  ScreenButton b;
+  b.type = type;
+  b.flags = active ? 0 : kButtonInactive;
+  b.rectX = b.destX = v[0];
+  b.rectY = b.destY = v[1];
+  b.rectW = b.width = v[2];
+  b.rectH = b.height = v[3];
+  b.srcY = type == kButtonSlider ? 0 : v[4];
+  in.buttons[i] = b;
+  if (type == kButtonSlider) {
+    in.sliders[i] = SliderRecord{v[4], v[5], v[6], 0, 0};
+    in.sliders[i].value = std::clamp(v[4], std::min(v[5], v[6]), std::max(v[5], v[6]));
+  }
+  if (type == kButtonPictureOnly) in.thumbnails[i].index = -1;
+  std::string text = label;
+  if (!text.empty() && in.hooks.expandText != nullptr) text = in.hooks.expandText(e, text);
+  if (text.size() > kLabelBytes) text.resize(kLabelBytes);
+  in.buttonText[i] = text;
+  drawScreenButton(e, index, active ? kStateNormal : kStateInactive);
+  presentRectOf(e, drawRect(b), true);
+}
+
+void bindVolumeSlider(Engine& e, int index, int channel) {
+  if (!validIndex(index) || channel < 0 || channel >= kVolumeChannels) return;
+  InputState& in = e.st.input;
+  if (in.buttons[static_cast<size_t>(index)].type != kButtonSlider) return;
+  SliderRecord& s = in.sliders[static_cast<size_t>(index)];
+  s.volumeFlag = 1;
+  s.channel = channel;
+}
+
+int32_t sliderValue(Engine& e, int index) {
+  if (!validIndex(index)) return 0;
+  const InputState& in = e.st.input;
+  if (in.buttons[static_cast<size_t>(index)].type != kButtonSlider) return 0;
+  return in.sliders[static_cast<size_t>(index)].value;
+}
+
+int32_t sliderValueAt(Engine& e, int index, int x, int y) {
+  const ScreenButton& b = e.st.input.buttons[static_cast<size_t>(index)];
+  const SliderRecord& s = e.st.input.sliders[static_cast<size_t>(index)];
+  int64_t span = s.maximum - s.minimum, v;
+  if (b.rectH > b.rectW)
+    v = s.minimum + span * (b.rectY + b.rectH - y) / std::max(1, b.rectH);
+  else
+    v = s.minimum + span * (x - b.rectX) / std::max(1, b.rectW);
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::min(s.minimum, s.maximum), std::max(s.minimum, s.maximum)));
+}
+
+void clearButtons(Engine& e, int keep) {
+  InputState& in = e.st.input;
+  Surface layer = layerSurface(e);
+  for (int i = std::max(0, keep); i < kScreenButtonCount; ++i) {
+    auto k = static_cast<size_t>(i);
+    if (in.buttons[k].type != kButtonFree) {
+      Rect r = drawRect(in.buttons[k]);
+      clearRect(layer, r);
+      presentRectOf(e, r, false);
+    }
+    in.buttons[k] = ScreenButton{};
+    in.sliders[k] = SliderRecord{};
+    in.thumbnails[k] = ThumbnailRecord{};
+    in.buttonText[k].clear();
+  }
+}
+
+int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, int messageNumber,
+               bool allowHint) {
+  InputState& in = e.st.input;
+  (void)keepMessageNumber;
+  (void)messageNumber;
+  (void)allowHint;
+  clearButtons(e, keep);
+  if (in.hooks.clearPendingLines != nullptr) in.hooks.clearPendingLines(e);
+  in.cancel_held = in.click_flag = false;
+  in.left_clicks = in.right_clicks = 0;
+  in.selectionMode = kSelectButtons;
+  Selection sel{e, keep, cancellable};
+  int result = kNoResult;
+  while (result == kNoResult) {
+    e.host.sleepMs(1);
+    result = sel.pass();
+    if (result != kNoResult) break;
+    if (pumpStep(e) == 0 || e.st.shell.runState == kEnding || takeInterrupt(e)) result = -1;
+  }
+  in.selectionMode = kSelectNone;
+  in.hoveredButton = -1;
+  if (result < 0) return 0;
+  int block = e.st.vm.currentScenario;
+  if (block != kLoadScreen && block != kSaveScreen) {
+    drawScreenButton(e, result, kStateNormal);
+    presentRectOf(e, drawRect(in.buttons[static_cast<size_t>(result)]), true);
+  }
+  return result;
+}
+
+void composeButtons(Engine& e, Surface& target, const Rect& clip) {
+  InputState& in = e.st.input;
+  if (!in.buttonLayerShown || logViewOpen(e)) return;
+  Surface layer = layerSurface(e);
+  blitClipped(e.st.graphics, target, Point{0, 0}, layer, wholeRect(layer), kModeBlend, clip);
+}
+
+}  // namespace pendrelo

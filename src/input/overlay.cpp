@@ -1,0 +1,18 @@
+#include "input/overlay.h"
+
+#include "engine.h"
+#include "input/buttons.h"
+#include "input/choice.h"
+
+namespace pendrelo {
+
+void composeInputLayer(Engine& e, Surface& target, const Rect& clip) {
+  composeButtons(e, target, clip);
+  composeChoiceBox(e, target, clip);
+}
+
+void installInputOverlay(Engine& e) {
+  e.st.graphics.overlays.screenButtons = composeInputLayer;
+}
+
+}  // namespace pendrelo

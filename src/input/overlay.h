@@ -1,0 +1,13 @@
+// The input subsystem's layer of the composed screen: the screen buttons, then the choice box.
+#pragma once
+#include "graphics/surface.h"
+
+namespace pendrelo {
+
+struct Engine;
+
+void composeInputLayer(Engine& e, Surface& target, const Rect& clip);
+// Installs the layer's drawing into the composition (start-up calls it once).
+void installInputOverlay(Engine& e);
+
+}  // namespace pendrelo

@@ -1,0 +1,110 @@
+#include "input/timed_waits.h"
+
+#include "engine.h"
+#include "input/key_waits.h"
+#include "input/skip.h"
+
+namespace pendrelo {
+namespace {
+
+constexpr int kVoiceChannel = 1;
+constexpr int kEffectChannelA = 2, kEffectChannelB = 3;
+constexpr int kWheelTowards = 0;
+
+bool timeStands(Engine& e) {
+  return e.st.shell.minimised || e.st.shell.session_locked != 0;
+}
+
+bool reached(uint32_t now, uint32_t deadline) {
+  return static_cast<int32_t>(now - deadline) >= 0;
+}
+
+bool playingOnce(Engine& e, int channel) {
+  const InputHooks& h = e.st.input.hooks;
+  bool channelOnce = h.channelPlayingOnce != nullptr &&
+                     h.channelPlayingOnce(e, channel < 0 ? kVoiceChannel : channel);
+  if (channel >= 0) return channelOnce;
+  return channelOnce || (h.effectsPlayingOnce != nullptr && h.effectsPlayingOnce(e));
+}
+
+// The right button with "mouse" 3 or 4 puts the game aside even while sound is awaited.
+void cancelAction(Engine& e) {
+  if (!e.st.input.cancel_held) return;
+  int mouse = e.st.persist.config.mouse;
+  if (mouse == 3) hideWindowsUntilInput(e);
+  if (mouse == 4) minimiseWindow(e);
+}
+
+}  // namespace
+
+int waitTenths(Engine& e, int n, bool clickEnds) {
+  InputState& in = e.st.input;
+  redrawSystemButtons(e);
+  uint32_t last = e.host.nowMs();
+  uint32_t deadline = last + static_cast<uint32_t>(n) * 100u;
+  int full = 0;
+  for (;;) {
+    if (skipping(e) || !waitPass(e) || takeInterrupt(e)) break;
+    if (clickEnds && (in.click_flag || in.cancel_held || in.enter_held)) break;
+    runStageStep(e, true);
+    uint32_t now = e.host.nowMs();
+    if (timeStands(e)) deadline += now - last;
+    last = now;
+    if (reached(now, deadline)) {
+      full = 1;
+      break;
+    }
+  }
+  redrawSystemButtons(e);
+  return full;
+}
+
+void stampTime(Engine& e) {
+  e.st.input.time_stamp = e.host.nowMs();
+}
+
+void waitSinceStamp(Engine& e, int n) {
+  uint32_t deadline = e.st.input.time_stamp + static_cast<uint32_t>(n) * 100u;
+  while (!reached(e.host.nowMs(), deadline)) {
+    if (skipping(e) || !waitPass(e)) return;
+    runStageStep(e, true);
+  }
+}
+
+void waitVoice(Engine& e, int channel, bool markDone) {
+  InputState& in = e.st.input;
+  in.click_flag = false;
+  in.soundWait = true;
+  while (playingOnce(e, channel)) {
+    if (skipping(e)) break;
+    bool advance = in.click_flag || in.enter_held || in.space_held || in.wheel == kWheelTowards;
+    if (e.st.persist.config.wwait == 0 && advance) break;
+    if (!waitPass(e) || takeInterrupt(e)) break;
+    runStageStep(e, true);
+    cancelAction(e);
+  }
+  in.soundWait = false;
+  if (!markDone || in.hooks.stopChannel == nullptr) return;
+  in.hooks.stopChannel(e, channel < 0 ? kVoiceChannel : channel);
+  if (channel < 0) {
+    in.hooks.stopChannel(e, kEffectChannelA);
+    in.hooks.stopChannel(e, kEffectChannelB);
+  }
+}
+
+void waitStream(Engine& e) {
+  InputState& in = e.st.input;
+  const InputHooks& h = in.hooks;
+  in.click_flag = false;
+  in.soundWait = true;
+  if (h.bgmClearLoop != nullptr) h.bgmClearLoop(e);
+  while ((h.bgmIsPlaying != nullptr && h.bgmIsPlaying(e)) || timeStands(e)) {
+    if (skipping(e) || !waitPass(e) || takeInterrupt(e)) break;
+    runStageStep(e, true);
+    cancelAction(e);
+  }
+  in.soundWait = false;
+  if (h.bgmStopNow != nullptr) h.bgmStopNow(e);
+}
+
+}  // namespace pendrelo

@@ -1,0 +1,111 @@
+#include "input/buttons.h"
+
+#include <gtest/gtest.h>
+
+#include "input_fixture.h"
+
+namespace pendrelo {
+namespace {
+
+using testing::InputEngine;
+
+void pictureButton(Engine& e, int i, int x, int y, int type = kButtonPicture, bool active = true) {
+  ButtonValues v;
+  v.v[0] = x;
+  v.v[1] = y;
+  v.v[2] = 100;
+  v.v[3] = 40;
+  defineButton(e, i, type, active, v);
+}
+
+void slider(Engine& e, int i, int value) {
+  ButtonValues v{{100, 300, 200, 20, value, 0, 100}};
+  defineButton(e, i, kButtonSlider, true, v);
+}
+
+TEST(ScreenButtons, AClickReturnsTheButtonUnderThePointer) {
+  InputEngine t("300 click 450 120\n");
+  pictureButton(t.e(), 3, 100, 100);
+  pictureButton(t.e(), 7, 400, 100);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 7);
+  EXPECT_EQ(t.in().selectionMode, kSelectNone);
+}
+
+TEST(ScreenButtons, InactiveAndPictureOnlyButtonsCannotBeChosen) {
+  InputEngine t("300 click 150 120\n400 click 450 120\n500 click 650 120\n");
+  pictureButton(t.e(), 1, 100, 100, kButtonPicture, false);
+  pictureButton(t.e(), 2, 400, 100, kButtonPictureOnly);
+  pictureButton(t.e(), 3, 600, 100);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 3);
+  EXPECT_GE(t.now(), 500u);
+}
+
+TEST(ScreenButtons, HintOnlyButtonsNeedHintMode) {
+  InputEngine t("300 click 150 120\n400 click 450 120\n");
+  pictureButton(t.e(), 1, 100, 100);
+  t.in().buttons[1].flags = kButtonHintOnly;
+  pictureButton(t.e(), 2, 400, 100);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 2);
+}
+
+TEST(ScreenButtons, KeyboardMovesAndEnterChooses) {
+  InputEngine t(
+      "100 down Down\n110 up Down\n200 down Down\n210 up Down\n"
+      "300 down Return\n310 up Return\n");
+  pictureButton(t.e(), 2, 100, 100);
+  pictureButton(t.e(), 5, 300, 100);
+  pictureButton(t.e(), 9, 500, 100);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 5);
+}
+
+TEST(ScreenButtons, CancelReturnsKeepAndClearsFromKeep) {
+  InputEngine t("300 rclick 5 5\n");
+  pictureButton(t.e(), 1, 100, 100);
+  pictureButton(t.e(), 4, 300, 100);
+  EXPECT_EQ(runButtons(t.e(), 3, false, true, 0, false), 3);
+  EXPECT_EQ(t.in().buttons[1].type, kButtonPicture);
+  EXPECT_EQ(t.in().buttons[4].type, kButtonFree);
+}
+
+TEST(ScreenButtons, SliderDraggedAndReleasedReturnsItsIndex) {
+  InputEngine t("300 press 150 310\n350 move 200 310\n400 release 250 310\n");
+  slider(t.e(), 6, 10);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 6);
+  EXPECT_EQ(sliderValue(t.e(), 6), 75);
+}
+
+TEST(ScreenButtons, RightButtonDuringADragRestoresTheValue) {
+  InputEngine t("300 press 150 310\n350 move 200 310\n400 press 200 310 right\n");
+  slider(t.e(), 6, 10);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 6);
+  EXPECT_EQ(sliderValue(t.e(), 6), 10);
+}
+
+TEST(ScreenButtons, SliderValuesAndVolumeBinding) {
+  InputEngine t;
+  slider(t.e(), 4, 50);
+  EXPECT_EQ(sliderValue(t.e(), 4), 50);
+  EXPECT_EQ(sliderValueAt(t.e(), 4, 50, 0), 0);
+  EXPECT_EQ(sliderValueAt(t.e(), 4, 400, 0), 100);
+  pictureButton(t.e(), 5, 0, 0);
+  EXPECT_EQ(sliderValue(t.e(), 5), 0);
+  bindVolumeSlider(t.e(), 4, 2);
+  EXPECT_EQ(t.in().sliders[4].volumeFlag, 1);
+  EXPECT_EQ(t.in().sliders[4].channel, 2);
+  bindVolumeSlider(t.e(), 4, 8);
+  EXPECT_EQ(t.in().sliders[4].channel, 2);
+  defineButton(t.e(), 100, kButtonPicture, true, {});
+  defineButton(t.e(), -1, kButtonPicture, true, {});
+}
+
+TEST(ScreenButtons, TallSlidersCountFromTheBottom) {
+  InputEngine t;
+  ButtonValues v{{10, 100, 20, 200, 0, 0, 10}};
+  defineButton(t.e(), 0, kButtonSlider, true, v);
+  EXPECT_EQ(sliderValueAt(t.e(), 0, 0, 300), 0);
+  EXPECT_EQ(sliderValueAt(t.e(), 0, 0, 200), 5);
+  EXPECT_EQ(sliderValueAt(t.e(), 0, 0, 100), 10);
+}
+
+}  // namespace
+}  // namespace pendrelo

@@ -1,0 +1,71 @@
+#include "input/timed_waits.h"
+
+#include <gtest/gtest.h>
+
+#include "input_fixture.h"
+
+namespace pendrelo {
+namespace {
+
+using testing::InputEngine;
+
+TEST(TimedWaits, TenthsLastTheirTimeUnlessAClickEndsThem) {
+  InputEngine t("300 click 5 5\n");
+  EXPECT_EQ(waitTenths(t.e(), 5, false), 1);
+  EXPECT_GE(t.now(), 500u);
+  EXPECT_LT(t.now(), 510u);
+  InputEngine u("300 click 5 5\n");
+  EXPECT_EQ(waitTenths(u.e(), 5, true), 0);
+  EXPECT_GE(u.now(), 300u);
+  EXPECT_LT(u.now(), 310u);
+}
+
+TEST(TimedWaits, SkippingEndsATimedWait) {
+  InputEngine t;
+  t.in().ctrl_skip = true;
+  EXPECT_EQ(waitTenths(t.e(), 50, false), 0);
+  EXPECT_LT(t.now(), 5u);
+}
+
+TEST(TimedWaits, TimeStandsWhileMinimised) {
+  InputEngine t;
+  t.e().st.shell.minimised = true;
+  static InputEngine* self = nullptr;
+  self = &t;
+  t.in().hooks.stageUpdate = [](Engine& e) {
+    if (e.host.nowMs() >= 400) self->e().st.shell.minimised = false;
+  };
+  waitTenths(t.e(), 2, false);
+  EXPECT_GE(t.now(), 598u);  // 400 ms minimised, then the whole 200
+}
+
+TEST(TimedWaits, WaitSinceStampCountsFromTheStamp) {
+  InputEngine t;
+  stampTime(t.e());
+  t.t.host.sleepMs(250);
+  waitSinceStamp(t.e(), 4);
+  EXPECT_GE(t.now(), 400u);
+  EXPECT_LT(t.now(), 410u);
+}
+
+uint32_t voiceEnds = 0;
+int stopped = 0;
+
+TEST(TimedWaits, VoiceWaitEndsWithTheVoiceOrAClick) {
+  InputEngine t("300 click 5 5\n");
+  voiceEnds = 800;
+  stopped = 0;
+  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < voiceEnds; };
+  t.in().hooks.stopChannel = [](Engine&, int) { ++stopped; };
+  waitVoice(t.e(), -1, true);
+  EXPECT_GE(t.now(), 300u);
+  EXPECT_LT(t.now(), 310u);
+  EXPECT_EQ(stopped, 3);
+  t.e().st.persist.config.wwait = 1;
+  waitVoice(t.e(), 1, false);
+  EXPECT_GE(t.now(), 800u);
+  EXPECT_FALSE(t.in().soundWait);
+}
+
+}  // namespace
+}  // namespace pendrelo
