@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (fastOk != plainOk || (fastOk && fast != plain)) std::abort();
   if (fastOk && outLength > lzssMaxOutput(inLength)) std::abort();
 
-  bool lazy = data[0] & 1;
-  std::vector<uint8_t> packed = lzssEncode(in, inLength, {lazy, 64});
+  LzssParse parse = static_cast<LzssParse>(data[0] % 3);
+  std::vector<uint8_t> packed = lzssEncode(in, inLength, {parse, 64});
   std::vector<uint8_t> back(inLength);
   if (!lzssDecode(packed.data(), packed.size(), back.data(), back.size())) std::abort();
   if (inLength && std::memcmp(back.data(), in, inLength) != 0) std::abort();

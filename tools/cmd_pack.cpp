@@ -84,7 +84,8 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
         why = "larger than the engine loads as LZSS data; pack it --stored";
         return false;
       }
-      Bytes payload = lzssEncode(data.data(), data.size());
+      // The optimal parse: the smallest archive, at a few MB/s, is the right trade for a tool.
+      Bytes payload = lzssEncode(data.data(), data.size(), {LzssParse::Optimal});
       Bytes check(data.size());
       if (!lzssDecode(payload.data(), payload.size(), check.data(), check.size()) ||
           check != data) {

@@ -22,6 +22,8 @@ struct RowKernels {
   // A colour at a fixed strength: blendLerp(d, k, a) and blendLerp(d, blendMul(d, k), a).
   void (*fillLerp3)(uint8_t* d, int n, uint32_t colour, int alpha);
   void (*fillMultiply3)(uint8_t* d, int n, uint32_t colour, int alpha);
+  // A row of one colour.
+  void (*fillSolid3)(uint8_t* d, int n, uint32_t colour);
 };
 
 const RowKernels& scalarKernels();

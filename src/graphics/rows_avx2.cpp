@@ -48,37 +48,30 @@ AVX2 inline V mul16(V a, V b) {
 AVX2 inline V alphaBytes() {
   return _mm256_set1_epi32(static_cast<int>(0xFF000000u));
 }
-AVX2 inline V keepX(V r, V d) {
-  return _mm256_blendv_epi8(r, d, alphaBytes());
-}
 AVX2 inline bool allClear(V s) {
   return _mm256_testz_si256(s, alphaBytes()) != 0;
 }
 
 // Bytes 0-27 at p as eight lanes B,G,R,X.
-AVX2 inline V load8x3(const uint8_t* p, H& upper) {
+AVX2 inline V load8x3(const uint8_t* p) {
   H lower = _mm_loadu_si128(reinterpret_cast<const H*>(p));
-  upper = _mm_loadu_si128(reinterpret_cast<const H*>(p + 12));
+  H upper = _mm_loadu_si128(reinterpret_cast<const H*>(p + 12));
   V both = _mm256_inserti128_si256(_mm256_castsi128_si256(lower), upper, 1);
   const V spread = _mm256_setr_epi8(0, 1, 2, 3, 3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12, 0, 1, 2, 3,
                                     3, 4, 5, 6, 6, 7, 8, 9, 9, 10, 11, 12);
   return _mm256_shuffle_epi8(both, spread);
 }
-// Packs the lanes back to 24 bytes plus the unchanged X of the last lane, and keeps bytes
-// 25-27 as they were (upper holds them), so exactly bytes 0-27 are rewritten.
-AVX2 inline void store8x3(uint8_t* p, V r, H upper) {
-  const V gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, -1, -1, -1, 0, 1, 2,
-                                    4, 5, 6, 8, 9, 10, 12, 13, 14, 15, -1, -1, -1);
-  V packed = _mm256_shuffle_epi8(r, gather);
-  H tail = _mm_and_si128(upper, _mm_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1));
+// Packs the lanes' colour bytes into 24 contiguous bytes and writes exactly those, so the next
+// group's load never overlaps a pending store.
+AVX2 inline void store8x3(uint8_t* p, V r) {
+  const V gather = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2,
+                                    4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  V halves = _mm256_shuffle_epi8(r, gather);  // 12 bytes at the start of each half
+  V packed = _mm256_permutevar8x32_epi32(halves, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
   _mm_storeu_si128(reinterpret_cast<H*>(p), _mm256_castsi256_si128(packed));
-  _mm_storeu_si128(reinterpret_cast<H*>(p + 12),
-                   _mm_or_si128(_mm256_extracti128_si256(packed, 1), tail));
+  _mm_storel_epi64(reinterpret_cast<H*>(p + 16), _mm256_extracti128_si256(packed, 1));
 }
 
-AVX2 inline V opCopy(V, V s, const C&) {
-  return s;
-}
 AVX2 inline V opLerp(V d, V s, const C&) {
   V sl = lo16(s), sh = hi16(s);
   return pack(lerp16(lo16(d), sl, alphas16(sl)), lerp16(hi16(d), sh, alphas16(sh)));
@@ -121,10 +114,8 @@ AVX2 inline V loadSource(Src kind, const uint8_t* s, int i) {
   switch (kind) {
     case Src::Four:
       return _mm256_loadu_si256(reinterpret_cast<const V*>(s + 4 * i));
-    case Src::Three: {
-      H ignored;
-      return load8x3(s + 3 * i, ignored);
-    }
+    case Src::Three:
+      return load8x3(s + 3 * i);
     case Src::Mask: {
       H m = _mm_loadl_epi64(reinterpret_cast<const H*>(s + i));
       const V spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4,
@@ -143,9 +134,8 @@ AVX2 int run(uint8_t* d, const uint8_t* s, int n, const C& c) {
   for (; n - i >= 10; i += 8) {
     V sv = loadSource(kind, s, i);
     if (skipClear && allClear(sv)) continue;
-    H upper;
-    V dv = load8x3(d + 3 * i, upper);
-    store8x3(d + 3 * i, keepX(Op(dv, sv, c), dv), upper);
+    V dv = load8x3(d + 3 * i);
+    store8x3(d + 3 * i, Op(dv, sv, c));
   }
   return i;
 }
@@ -157,8 +147,10 @@ AVX2 inline V splat16(int v) {
   return _mm256_set1_epi16(static_cast<int16_t>(v));
 }
 
+// A copy needs no destination pixels: groups of eight are packed and stored straight away.
 AVX2 void copyColour43(uint8_t* d, const uint8_t* s, int n) {
-  int i = run<opCopy, Src::Four, false>(d, s, n, C{});
+  int i = 0;
+  for (; n - i >= 8; i += 8) store8x3(d + 3 * i, loadSource(Src::Four, s, i));
   scalar().copyColour43(d + 3 * i, s + 4 * i, n - i);
 }
 AVX2 void lerp43(uint8_t* d, const uint8_t* s, int n) {
@@ -199,9 +191,29 @@ AVX2 void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
   scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
 }
 
-constexpr RowKernels kKernels = {"avx2",        copyColour43, lerp43,    multiply43,
-                                 lerpOpacity43, multiply33,   maskLerp3, maskMultiply3,
-                                 fillLerp3,     fillMultiply3};
+// Thirty-two pixels make 96 bytes: three 32-byte stores of a repeating pattern.
+AVX2 void fillSolid3(uint8_t* d, int n, uint32_t colour) {
+  alignas(32) uint8_t pattern[96];
+  for (int i = 0; i < 32; ++i) {
+    pattern[3 * i] = static_cast<uint8_t>(colour);
+    pattern[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
+    pattern[3 * i + 2] = static_cast<uint8_t>(colour >> 16);
+  }
+  V p0 = _mm256_load_si256(reinterpret_cast<const V*>(pattern));
+  V p1 = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 32));
+  V p2 = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 64));
+  int i = 0;
+  for (; n - i >= 32; i += 32, d += 96) {
+    _mm256_storeu_si256(reinterpret_cast<V*>(d), p0);
+    _mm256_storeu_si256(reinterpret_cast<V*>(d + 32), p1);
+    _mm256_storeu_si256(reinterpret_cast<V*>(d + 64), p2);
+  }
+  fillColour3(d, n - i, colour);
+}
+
+constexpr RowKernels kKernels = {"avx2",        copyColour43,  lerp43,    multiply43,
+                                 lerpOpacity43, multiply33,    maskLerp3, maskMultiply3,
+                                 fillLerp3,     fillMultiply3, fillSolid3};
 
 }  // namespace
 

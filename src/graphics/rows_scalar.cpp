@@ -1,3 +1,5 @@
+#include <emmintrin.h>
+
 #include <cstring>
 
 #include "graphics/blend.h"
@@ -46,8 +48,9 @@ void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
   for (int i = 0; i < n; ++i, d += 3) lerpToProduct(d, k.bytes, alpha);
 }
 
-constexpr RowKernels kScalar = {"scalar",   copyColour43, lerp43,        multiply43, lerpOpacity43,
-                                multiply33, maskLerp3,    maskMultiply3, fillLerp3,  fillMultiply3};
+constexpr RowKernels kScalar = {"scalar",      copyColour43,  lerp43,     multiply43,
+                                lerpOpacity43, multiply33,    maskLerp3,  maskMultiply3,
+                                fillLerp3,     fillMultiply3, fillColour3};
 
 }  // namespace
 
@@ -56,12 +59,19 @@ const RowKernels& scalarKernels() {
 }
 
 void fillColour3(uint8_t* d, int n, uint32_t colour) {
-  // Eight pixels make 24 bytes, three whole 64-bit words of a repeating pattern.
-  uint8_t pattern[24];
+  // Sixteen pixels make 48 bytes: three 16-byte stores of a repeating pattern.
+  alignas(16) uint8_t pattern[48];
   Colour k(colour);
-  for (int i = 0; i < 8; ++i) copyColour(pattern + 3 * i, k.bytes);
+  for (int i = 0; i < 16; ++i) copyColour(pattern + 3 * i, k.bytes);
+  __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
+  __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
+  __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
   int i = 0;
-  for (; i + 8 <= n; i += 8, d += 24) std::memcpy(d, pattern, 24);
+  for (; i + 16 <= n; i += 16, d += 48) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), p0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), p1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), p2);
+  }
   for (; i < n; ++i, d += 3) copyColour(d, k.bytes);
 }
 

@@ -1,9 +1,9 @@
 // Vector forms of the 3-byte-destination row routines. Four (SSE2) or eight (AVX2) destination
-// pixels are widened to 32-bit lanes B,G,R,X, where X is the next pixel's first byte and is
-// written back unchanged; the arithmetic runs on 16-bit words with the same rounding as the
+// pixels are widened to 32-bit lanes B,G,R,X (X, the next pixel's first byte, is dropped when the
+// lanes are packed back); the arithmetic runs on 16-bit words with the same rounding as the
 // scalar rules: d + floor((s - d) * a / 256) == (d * (256 - a) + s * a) >> 8, never above 65280.
-// The last few pixels of a row always go through the scalar routine, so nothing past the row is
-// read or written.
+// Each group writes exactly its own bytes, and the last few pixels of a row go through the scalar
+// routine, so nothing past the row is read or written.
 #include <immintrin.h>
 
 #include <cstring>
@@ -60,23 +60,28 @@ inline V load4x3(const uint8_t* p) {
   V ce = _mm_unpacklo_epi32(_mm_srli_si128(v, 6), _mm_srli_si128(v, 9));
   return _mm_unpacklo_epi64(ab, ce);
 }
-// Four overlapping word stores in order; each word's fourth byte is the original next byte.
+// Packs the lanes' colour bytes into 12 contiguous bytes and writes exactly those, so the next
+// group's load never overlaps a pending store.
 inline void store4x3(uint8_t* p, V r) {
-  for (int i = 0; i < 4; ++i, r = _mm_srli_si128(r, 4)) {
-    int32_t w = _mm_cvtsi128_si32(r);
-    std::memcpy(p + 3 * i, &w, 4);
-  }
-}
-inline V keepX(V r, V d) {
-  return _mm_or_si128(_mm_andnot_si128(alphaBytes(), r), _mm_and_si128(alphaBytes(), d));
+  const V colour = _mm_set1_epi32(0x00FFFFFF);
+  const V evenLanes = _mm_set_epi32(0, -1, 0, -1);
+  const V oddLanes =
+      _mm_set_epi32(0xFFFF, static_cast<int>(0xFF000000u), 0xFFFF, static_cast<int>(0xFF000000u));
+  const V low6 = _mm_set_epi32(0, 0, 0xFFFF, -1);
+  V m = _mm_and_si128(r, colour);
+  // Bytes 0-5: pixels 0 and 1; bytes 8-13: pixels 2 and 3.
+  V pairs =
+      _mm_or_si128(_mm_and_si128(m, evenLanes), _mm_and_si128(_mm_srli_epi64(m, 8), oddLanes));
+  V packed =
+      _mm_or_si128(_mm_and_si128(pairs, low6), _mm_andnot_si128(low6, _mm_srli_si128(pairs, 2)));
+  _mm_storel_epi64(reinterpret_cast<V*>(p), packed);
+  int32_t last = _mm_cvtsi128_si32(_mm_srli_si128(packed, 8));
+  std::memcpy(p + 8, &last, 4);
 }
 inline bool allClear(V s) {
   return _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaBytes()), zero())) == 0xFFFF;
 }
 
-inline V opCopy(V, V s, const C&) {
-  return s;
-}
 inline V opLerp(V d, V s, const C&) {
   V dl = lo16(d), dh = hi16(d), sl = lo16(s), sh = hi16(s);
   return pack(lerp16(dl, sl, alphas16(sl)), lerp16(dh, sh, alphas16(sh)));
@@ -143,7 +148,7 @@ int run(uint8_t* d, const uint8_t* s, int n, const C& c) {
     V sv = loadSource(kind, s, i);
     if (skipClear && allClear(sv)) continue;
     V dv = load4x3(d + 3 * i);
-    store4x3(d + 3 * i, keepX(Op(dv, sv, c), dv));
+    store4x3(d + 3 * i, Op(dv, sv, c));
   }
   return i;
 }
@@ -152,8 +157,10 @@ inline V colour16(uint32_t colour) {
   return lo16(_mm_set1_epi32(static_cast<int>(colour & 0x00FFFFFFu)));
 }
 
+// A copy needs no destination pixels: groups of four are packed and stored straight away.
 void copyColour43(uint8_t* d, const uint8_t* s, int n) {
-  int i = run<opCopy, Src::Four, false>(d, s, n, C{});
+  int i = 0;
+  for (; n - i >= 4; i += 4) store4x3(d + 3 * i, loadSource(Src::Four, s, i));
   scalar().copyColour43(d + 3 * i, s + 4 * i, n - i);
 }
 void lerp43(uint8_t* d, const uint8_t* s, int n) {
@@ -194,9 +201,9 @@ void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
   scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
 }
 
-constexpr RowKernels kKernels = {"sse2",        copyColour43, lerp43,    multiply43,
-                                 lerpOpacity43, multiply33,   maskLerp3, maskMultiply3,
-                                 fillLerp3,     fillMultiply3};
+constexpr RowKernels kKernels = {"sse2",        copyColour43,  lerp43,     multiply43,
+                                 lerpOpacity43, multiply33,    maskLerp3,  maskMultiply3,
+                                 fillLerp3,     fillMultiply3, fillColour3};
 }  // namespace sse2
 
 }  // namespace

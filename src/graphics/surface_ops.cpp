@@ -25,12 +25,9 @@ void eachPixelIn(const Surface& d, const Rect& r, PixelRule rule) {
   });
 }
 
-// Fills the first line and copies it to the others.
 void fillSolid3(const Surface& d, const Rect& r, uint32_t colour) {
-  uint8_t* first = pixelOf(d, r.left, r.top);
-  size_t bytes = static_cast<size_t>(r.right - r.left) * 3;
-  fillColour3(first, r.right - r.left, colour);
-  for (int32_t y = r.top + 1; y < r.bottom; ++y) std::memcpy(pixelOf(d, r.left, y), first, bytes);
+  auto fill = rowKernels().fillSolid3;
+  eachLine(d, r, [fill, colour](uint8_t* p, int w) { fill(p, w, colour); });
 }
 
 void fill3(const Surface& d, const Rect& r, uint32_t colour, int mode) {
@@ -89,7 +86,7 @@ bool paintMask(const Surface& dest, Point destPoint, const Surface& mask, uint32
     const uint8_t* m = pixelOf(mask, maskRect.left, y);
     if (dest.bytesPerPixel == 3) {
       if (mode == kModeCopy)
-        fillColour3(d, w, colour);
+        k.fillSolid3(d, w, colour);
       else if (mode <= kModeBlendKeepAlpha)
         k.maskLerp3(d, m, w, colour);
       else

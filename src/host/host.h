@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/message.h"
 
@@ -43,6 +44,24 @@ struct WindowStatus {
 struct ScreenSize {
   int width = 0;
   int height = 0;
+};
+
+// One character to rasterise: a face name (UTF-8, e.g. "ＭＳ 明朝", or a font file path) at a
+// cell height (ascent + descent) in pixels.
+struct GlyphRequest {
+  std::string_view face;
+  char32_t codePoint = 0;
+  int cellHeight = 0;
+};
+
+// A 1-bit glyph: rows top-down, most significant bit first, each row padded to 4 bytes. The
+// origin is the black box's top-left corner relative to the pen on the baseline (y upwards);
+// ascent is the face's ascent at that cell height.
+struct GlyphBitmap {
+  std::vector<uint8_t> bits;
+  int width = 0, height = 0, stride = 0;
+  int originX = 0, originY = 0;
+  int ascent = 0;
 };
 
 enum class Buttons : uint8_t { Ok, YesNo };
@@ -90,6 +109,11 @@ class Host {
   virtual bool takeInvalidRect(Rect& out) = 0;
   // Shows a rectangle of the 800 x 600 picture in the window (the paint handler's only call).
   virtual void present(const PictureView& picture, Rect rect) = 0;
+
+  // --- glyphs ------------------------------------------------------------------------------
+  // Rasterises one character; false when the face or the character cannot be rendered. An
+  // empty black box (a blank character) succeeds with width and height 0.
+  virtual bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) = 0;
 
   // --- dialogs -----------------------------------------------------------------------------
   // The system message box: modal, owned by the game window when it exists. Returns the

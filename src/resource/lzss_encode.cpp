@@ -28,6 +28,7 @@ class Encoder {
   }
 
   std::vector<uint8_t> run();
+  std::vector<uint8_t> runOptimal();
 
  private:
   size_t hashAt(size_t pos) const {
@@ -109,9 +110,10 @@ std::vector<uint8_t> Encoder::run() {
     if (current.length == 0) {
       emitLiteral(pos++);
     } else {
-      if (options_.lazy && current.length < kLzssMaxMatch) {
+      if (options_.parse == LzssParse::Lazy && current.length < kLzssMaxMatch) {
         Match next = find(pos + 1);
-        if (next.length > current.length) {
+        // Literal + next (26 bits) must cover more per bit than current alone (17 bits).
+        if (26 * current.length < 17 * (next.length + 1)) {
           emitLiteral(pos++);
           insert(pos);
           current = next;
@@ -130,10 +132,47 @@ std::vector<uint8_t> Encoder::run() {
   return std::move(out_);
 }
 
+std::vector<uint8_t> Encoder::runOptimal() {
+  constexpr size_t kChunk = size_t{1} << 16;
+  constexpr uint32_t kLiteralBits = 9, kReferenceBits = 17;
+  std::vector<Match> longest(kChunk);
+  std::vector<uint32_t> cost(kChunk + 1);
+  std::vector<uint8_t> take(kChunk);  // 0: a literal; else the reference's length
+  for (size_t start = 0; start < size_; start += kChunk) {
+    size_t count = std::min(kChunk, size_ - start);
+    for (size_t k = 0; k < count; ++k) {
+      longest[k] = find(start + k);
+      longest[k].length = std::min(longest[k].length, count - k);
+      insert(start + k);
+    }
+    cost[count] = 0;
+    for (size_t k = count; k-- > 0;) {
+      cost[k] = kLiteralBits + cost[k + 1];
+      take[k] = 0;
+      for (size_t n = kLzssMinMatch; n <= longest[k].length; ++n) {
+        if (kReferenceBits + cost[k + n] < cost[k]) {
+          cost[k] = kReferenceBits + cost[k + n];
+          take[k] = static_cast<uint8_t>(n);
+        }
+      }
+    }
+    for (size_t k = 0; k < count;) {
+      if (take[k] == 0) {
+        emitLiteral(start + k++);
+        continue;
+      }
+      emitReference(start + k, {take[k], longest[k].distance});
+      k += take[k];
+    }
+  }
+  return std::move(out_);
+}
+
 }  // namespace
 
 std::vector<uint8_t> lzssEncode(const uint8_t* data, size_t size, LzssEncodeOptions options) {
-  return Encoder(data, size, options).run();
+  Encoder encoder(data, size, options);
+  return options.parse == LzssParse::Optimal ? encoder.runOptimal() : encoder.run();
 }
 
 }  // namespace pendrelo

@@ -1,6 +1,8 @@
-// The LZSS encoder that `pendrelo-tool pack` uses: hash chains over the last 4096 bytes find
-// the longest earlier match; with lazy matching a match is put off by one byte when the next
-// position starts a longer one.
+// The LZSS encoder that `pendrelo-tool pack` uses. Hash chains over the last 4096 bytes find the
+// longest earlier match at a position; three ways to choose between matches and literals:
+// greedy takes every match, lazy puts a match off by one byte when the next position starts one
+// long enough to pay for the extra literal, optimal picks the cheapest way through each 64 KB
+// (a literal costs 9 bits, a reference 17 whatever its length, so the choice is exact).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,8 +10,10 @@
 
 namespace pendrelo {
 
+enum class LzssParse { Greedy, Lazy, Optimal };
+
 struct LzssEncodeOptions {
-  bool lazy = true;
+  LzssParse parse = LzssParse::Lazy;
   int maxChain = 256;  // candidates tried per position: the speed/ratio trade
 };
 

@@ -9,6 +9,8 @@
 #include "persist/persist.h"
 #include "shell/pump.h"
 #include "shell/window_proc.h"
+#include "stage/background.h"
+#include "text/text_startup.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
 
@@ -65,6 +67,8 @@ bool initialise(Engine& e) {
   for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;
   e.st.vm.currentScenario = -1;
   e.host.raiseWindow();
+  if (!textStartup(e)) return false;
+  textApplyAntiAlias(e);
   showAndTakeStartMode(e);
   if (s.runState == kEnding) return false;
   random(e, 1);
@@ -95,6 +99,8 @@ void perGameReset(Engine& e) {
   s.windows_hidden = 1;
   systemDataSave(e);
   s.quakeState = 0;
+  releaseEventPictures(e);
+  e.st.stage.background_code = 0;
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;
   s.lastBlinkTick = 0;
@@ -104,6 +110,7 @@ void perGameReset(Engine& e) {
   if (e.st.vm.fast_forward) e.st.persist.config.bgm = e.st.vm.fastForwardSavedBgm;
   e.st.vm.fast_forward = 0;
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
+  textResetForNewGame(e);
   // A new game starts on a black screen.
   clearBuffer(e, 0);
   e.host.invalidate({0, 0, s.clientWidth, s.clientHeight});
@@ -139,6 +146,7 @@ void gameLoop(Engine& e) {
     s.inGame = false;
     e.host.showWindow(false);
   }
+  textShutdown(e);
   releaseGraphics(e);
 }
 

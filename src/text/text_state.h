@@ -1,8 +1,154 @@
-// State owned by the text subsystem.
+// State owned by the text subsystem: fonts and the glyph cache, the message windows with their
+// pending lines and page store, and the read-back log's store.
 #pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graphics/surface.h"
 
 namespace pendrelo {
 
-struct TextState {};
+struct Engine;
+
+// A font as the text code selects it: face index (0 Gothic, 1 Mincho; -1 none), weight and the
+// rasterised cell height (the nominal size times the anti-alias scale).
+struct TextFont {
+  int32_t face = -1;
+  int32_t weight = 400;
+  int32_t height = 0;
+  bool operator==(const TextFont&) const = default;
+};
+
+struct GlyphMetrics {
+  int32_t blackBoxX = 0, blackBoxY = 0;
+  int32_t originX = 0, originY = 0;  // origin already divided by 5 in anti-alias mode
+};
+
+// A finished glyph: 1 byte of coverage per pixel, rows bottom-up.
+struct GlyphImage {
+  std::vector<uint8_t> pixels;
+  int32_t width = 0, height = 0;
+  Surface surface() { return Surface{pixels.empty() ? nullptr : pixels.data(), width, height, 1}; }
+};
+
+constexpr int kGlyphCacheSize = 512;
+struct GlyphCacheEntry {
+  int32_t code = 0;  // 0: empty
+  TextFont font;
+  int32_t ascent = 0;
+  GlyphMetrics metrics;
+  GlyphImage image;
+};
+
+constexpr int kKernelSize = 21;
+using AntiAliasKernel = std::array<std::array<double, kKernelSize>, kKernelSize>;
+
+// Window classes and windows.
+constexpr int kWindowCount = 16;
+constexpr int kLogWindow = 15;
+struct MessageWindowClass {
+  int32_t framePicture;
+  Point namedOrigin, plainOrigin;
+  int32_t hasNameLine;
+  int32_t nameLeft, nameRight, nameTop;
+  int32_t maxLines, lineChars;
+  Point cursorPos;
+  int32_t textFace, textSize, textWeightAa, textWeightPlain, rubyFace, rubyWeight;
+  int32_t cellWidth, linePitch;
+  int32_t firstButton, buttonCount, designVaries;
+};
+struct WindowClassPictures {
+  Surface frameImage, frameImage2, frameCopy;  // pool surfaces
+  int32_t loadedDesign = 0;
+};
+struct MessageWindow {
+  int32_t windowClass = 0;
+  Point pos;
+  Surface textLayer;  // pool surface, 4 bytes per pixel
+  int32_t frameVariant = 0;
+  int32_t pageStart = -1;
+};
+
+struct PendingLine {
+  uint16_t offset = 0;  // into the current block's string area
+  uint8_t flag = 0;
+  std::string text;  // the text as it stood when appended (a block may change before showing)
+};
+
+constexpr int kPageLines = 32;
+constexpr int kLineBytes = 196;
+struct PageStore {
+  std::array<std::array<char, kLineBytes>, kPageLines> lines{};
+  std::array<uint8_t, kPageLines> flags{};
+  int32_t current = 0;   // line being written
+  int32_t position = 0;  // write position inside it
+  int32_t first = 0;     // first line of the page
+};
+
+constexpr int kLogSize = 1024;
+struct LogStore {
+  std::array<std::array<char, kLineBytes>, kLogSize> logText{};
+  std::array<bool, kLogSize> logLine{};  // the entry holds a line (the pointer of the record)
+  std::array<uint8_t, kLogSize> logFlag{};
+  std::array<int32_t, kLogSize> logAttributes{};
+  std::array<int32_t, kLogSize> logVoice{};
+  int32_t log_write = 0;
+  bool log_suspended = false;
+};
+
+// The layout state of one message (saved and restored around a mid-line wait).
+struct LineCursor {
+  int32_t read = 0, instant = 0, lineBytes = 0, attributes = 0, speakers = 0;
+  int32_t penX = 0, penY = 0, colourIndex = 20;
+};
+
+// The waits the input subsystem provides to the typing loop. Each returns false when the
+// display must stop (the block changed or the game is ending). An unset hook does not wait.
+enum class ClickWaitKind { PageEnd, MessageEnd, MidLine };
+struct TextWaits {
+  bool (*typeDelay)(Engine& e, int delayMs) = nullptr;
+  bool (*clickWait)(Engine& e, ClickWaitKind kind) = nullptr;
+};
+
+struct TextState {
+  TextWaits waits;
+  int32_t anti_alias = 0;
+  bool antiAliasApplied = false;  // set by the first setTextAntiAlias
+  AntiAliasKernel kernel{};
+  double kernelTotal = 0;  // the sum of the filter's 256 weights
+  std::array<GlyphCacheEntry, kGlyphCacheSize> glyphCache;
+  GlyphImage currentGlyph;  // the work buffer the last rasterised glyph is in
+  std::vector<uint8_t> paddedBits;
+  std::vector<std::string> faceFiles = {"", ""};  // font files that replace the two faces
+
+  TextFont main_text_font, ruby_text_font;
+  int32_t text_size = 24;
+  int32_t size_mode = 0;
+
+  // Message windows.
+  std::array<WindowClassPictures, 3> classPictures;
+  std::array<MessageWindow, kWindowCount> windows;
+  int32_t current_window = 0;
+  std::vector<int32_t> visibleWindows, savedVisibleWindows;
+  std::vector<PendingLine> pendingLines;
+  int32_t page_lines = 0, max_page_lines = 0;
+  bool name_shown = false, empty_name = false;
+  PageStore pageStore;
+  bool message_in_progress = false, log_only = false;
+  bool interrupted = false;      // the display was interrupted (a block change or the game's end)
+  std::string playerFamilyName;  // Shift-JIS, set by the name entry
+
+  // The wait cursor image.
+  GlyphImage cursorGlyph;
+  Surface cursorImage;  // pool surface, 4 bytes per pixel
+  int32_t cursorGlyphCode = 0;
+
+  // Start-up pictures shared by the screens.
+  Surface systemParts, choiceParts;
+
+  LogStore log;
+};
 
 }  // namespace pendrelo

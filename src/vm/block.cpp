@@ -46,6 +46,10 @@ bool loadBlock(Engine& e, int block) {
       fatalError(e, 2, e.st.resource.currentFileName);
       return false;
     case LoadStatus::Missing:
+      // A block the scenario names but the archive lacks would end the game in silence; the
+      // position line of the report names the block.
+      fatalError(e, 13);
+      return false;
     case LoadStatus::Failed:
       return false;
   }

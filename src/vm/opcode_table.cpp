@@ -9,14 +9,14 @@ namespace pendrelo {
 namespace {
 
 constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
-    {"append_text", "S", nullptr},                // 0
-    {"append_line", "S", nullptr},                // 1
-    {"hide_window", "E", nullptr},                // 2
-    {"show_nowait", "", nullptr},                 // 3
-    {"show", "", nullptr},                        // 4
-    {"show_instant", "", nullptr},                // 5
-    {"show_on_page", "", nullptr},                // 6
-    {"clear_page", "", nullptr},                  // 7
+    {"append_text", "S", cmdAppendText},          // 0
+    {"append_line", "S", cmdAppendLine},          // 1
+    {"hide_window", "E", cmdHideWindow},          // 2
+    {"show_nowait", "", cmdShowNoWait},           // 3
+    {"show", "", cmdShow},                        // 4
+    {"show_instant", "", cmdShowInstant},         // 5
+    {"show_on_page", "", cmdShowOnPage},                // 6
+    {"clear_page", "", cmdClearPage},             // 7
     {"choice", "EEEES", cmdChoice},                 // 8
     {"choice_hint", "EEEES", cmdChoiceHint},            // 9
     {"flash_layer", "EE", nullptr},               // 10
@@ -30,11 +30,11 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"wait_since", "E", cmdWaitSince},                 // 18
     {"wait_voice", "", cmdWaitVoice},                  // 19
     {"query_20", "", cmdQuery},                   // 20
-    {"background", "E", nullptr},                 // 21
-    {"background_offset", "EE", nullptr},         // 22
-    {"background_23", "E", nullptr},              // 23
-    {"background_24", "E", nullptr},              // 24
-    {"background_at", "EEE", nullptr},            // 25
+    {"background", "E", cmdBackground},           // 21
+    {"background_offset", "EE", cmdBgSum},        // 22
+    {"background_23", "E", cmdBgSkipAll},         // 23
+    {"background_24", "E", cmdBgSkipAll},         // 24
+    {"background_at", "EEE", cmdBackgroundAt},    // 25
     {"scroll", "EEEEEEE", nullptr},               // 26
     {"scroll_full", "EEEEEEE", nullptr},          // 27
     {"scroll_rect", "EEEEEEEEEEE", nullptr},      // 28
@@ -56,9 +56,9 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"anim_end", "E", nullptr},                   // 44
     {"anim_stop", "E", nullptr},                  // 45
     {"anim_wait", "E", nullptr},                  // 46
-    {"clear_background", "", nullptr},            // 47
-    {"fill_background", "EE", nullptr},           // 48
-    {"clear_stage", "EE", nullptr},               // 49
+    {"clear_background", "", cmdBgClear},         // 47
+    {"fill_background", "EE", cmdBgFill},         // 48
+    {"clear_stage", "EE", cmdClearStage},         // 49
     {"fade_in", "E", nullptr},                    // 50
     {"fade_out", "E", nullptr},                   // 51
     {"fade_in_52", "E", nullptr},                 // 52
@@ -87,7 +87,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_75", "", cmdConsumeOnly},               // 75
     {"menu_insert", "E", nullptr},                // 76
     {"menu_delete", "E", nullptr},                // 77
-    {"background_hair", "E", nullptr},            // 78
+    {"background_hair", "E", cmdBackgroundHair},  // 78
     {"nop_79", "E", cmdConsumeOnly},              // 79
     {"nop_80", "EE", cmdConsumeOnly},             // 80
     {"zoom_in", "EEEEE", nullptr},                // 81
@@ -121,7 +121,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"scroll_modal", "EEEEEEEEEEE", nullptr},     // 109
     {"scene_title", "SE", cmdSceneTitle},         // 110
     {"button_flags_clear", "EEEEE", cmdButtonAlways},     // 111
-    {"show_shake", "E", nullptr},                 // 112
+    {"show_shake", "E", cmdShowShake},                 // 112
     {"nop_113", "E", cmdConsumeOnly},             // 113
     {"nop_114", "E", cmdConsumeOnly},             // 114
     {"nop_115", "EE", cmdConsumeOnly},            // 115
@@ -139,8 +139,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"hide_choices", "E", cmdHideChoices},               // 127
     {"nop_128", "EE", cmdConsumeOnly},            // 128
     {"nop_129", "EEEE", cmdConsumeOnly},          // 129
-    {"select_window", "E", nullptr},              // 130
-    {"append_if", "ES", nullptr},                 // 131
+    {"select_window", "E", cmdChangeWindow},      // 130
+    {"append_if", "ES", cmdAppendChosen},         // 131
     {"mosaic_prepare", "E", nullptr},             // 132
     {"mosaic_prepare_2", "E", nullptr},           // 133
     {"mosaic_prepare_all", "E", nullptr},         // 134
@@ -152,7 +152,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"noise_prepare_1", "E", nullptr},            // 140
     {"noise_frame", "E", nullptr},                // 141
     {"noise_play", "E", nullptr},                 // 142
-    {"background_variant", "EE", nullptr},        // 143
+    {"background_variant", "EE", cmdBgOffset},    // 143
     {"layer_offset", "EEEEE", nullptr},           // 144
     {"bgm_once", "EE", nullptr},                  // 145
     {"bgm_wait", "", nullptr},                    // 146
@@ -181,22 +181,22 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"menu_mode", "E", nullptr},                  // 169
     {"button", "EEEEEEE", cmdButton},               // 170
     {"nop_171", "", cmdConsumeOnly},              // 171
-    {"event_screen", "EEEE", nullptr},            // 172
+    {"event_screen", "EEEE", cmdEventScreen},     // 172
     {"nop_173", "E", cmdConsumeOnly},             // 173
     {"query_174", "EEEEE", cmdQuery},             // 174
     {"open_save_screen", "", cmdOpenSaveScreen},  // 175
     {"nop_176", "E", cmdConsumeOnly},             // 176
     {"nop_177", "", cmdConsumeOnly},              // 177
     {"wait_click", "E", cmdWaitClick},                 // 178
-    {"filter_grey", "", nullptr},                 // 179
+    {"filter_grey", "", cmdFilterGrey},           // 179
     {"layer_180", "EEEEEEEEE", nullptr},          // 180
     {"refresh_181", "EEEE", nullptr},             // 181
     {"nop_182", "", cmdConsumeOnly},              // 182
     {"choice_plain", "EEEES", cmdChoice},           // 183
     {"choice_plain_hint", "EEEES", cmdChoiceHint},      // 184
-    {"overlay_show", "E", nullptr},               // 185
-    {"overlay_hide", "", nullptr},                // 186
-    {"overlay_mode", "E", nullptr},               // 187
+    {"overlay_show", "E", cmdOverlayShow},        // 185
+    {"overlay_hide", "", cmdOverlayHide},         // 186
+    {"overlay_mode", "E", cmdOverlayMode},        // 187
     {"noise_play_refresh", "E", nullptr},         // 188
     {"fade_out_half_white", "E", nullptr},        // 189
     {"fade_in_half_190", "E", nullptr},           // 190
@@ -223,8 +223,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"button_label", "EESEEEE", cmdButtonLabel},         // 211
     {"slot_load", "EE", nullptr},                 // 212
     {"slot_save", "EE", nullptr},                 // 213
-    {"show_shake_214", "E", nullptr},             // 214
-    {"append_name", "S", nullptr},                // 215
+    {"show_shake_214", "E", cmdShowShake},             // 214
+    {"append_name", "S", cmdAppendKind2},         // 215
     {"nop_216", "", cmdConsumeOnly},              // 216
     {"nop_217", "", cmdConsumeOnly},              // 217
     {"nop_218", "", cmdConsumeOnly},              // 218
@@ -234,8 +234,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"layer_move_x", "EEEEEE", nullptr},          // 222
     {"layer_move", "EEEEEE", nullptr},            // 223
     {"layer_move_relative", "EEEEEE", nullptr},   // 224
-    {"switch_window", "E", nullptr},              // 225
-    {"filter_inverse", "", nullptr},              // 226
+    {"switch_window", "E", cmdSelectWindow},      // 225
+    {"filter_inverse", "", cmdFilterInverse},     // 226
     {"layer_bounce", "EEEEE", nullptr},           // 227
     {"config_sample", "E", nullptr},              // 228
     {"button_marker", "EEEE", cmdButtonMarker},           // 229
@@ -249,7 +249,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_237", "EEEEEE", cmdConsumeOnly},        // 237
     {"nop_238", "E", cmdConsumeOnly},             // 238
     {"invalid_239", "", cmdInvalid},              // 239
-    {"filter_screen", "E", nullptr},              // 240
+    {"filter_screen", "E", cmdFilterScreen},      // 240
     {"anim_clear_241", "EEEEEEEEEE", nullptr},    // 241
     {"nop_242", "E", cmdConsumeOnly},             // 242
     {"stage_tint", "E", nullptr},                 // 243
@@ -264,7 +264,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"blur_in", "E", nullptr},                    // 252
     {"slide_out", "EE", nullptr},                 // 253
     {"slide_in", "EE", nullptr},                  // 254
-    {"record_message", "", nullptr},              // 255
+    {"record_message", "", cmdRecordSilently},    // 255
     {"invalid_256", "", cmdInvalid},              // 256
 }};
 

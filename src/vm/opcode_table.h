@@ -48,6 +48,9 @@ int32_t cmdQuakeStart(Engine& e, const Operands& ops);
 int32_t cmdQuakeStop(Engine& e, const Operands& ops);
 
 // Waits, choices, selections, skip control and screen buttons (commands_input.cpp).
+int32_t cmdShow(Engine& e, const Operands& ops);
+int32_t cmdShowOnPage(Engine& e, const Operands& ops);
+int32_t cmdShowShake(Engine& e, const Operands& ops);
 int32_t cmdChoice(Engine& e, const Operands& ops);
 int32_t cmdChoiceHint(Engine& e, const Operands& ops);
 int32_t cmdButtons(Engine& e, const Operands& ops);
@@ -76,5 +79,36 @@ int32_t cmdButtonThumbnail(Engine& e, const Operands& ops);
 int32_t cmdButtonMarker(Engine& e, const Operands& ops);
 int32_t cmdSliderValue(Engine& e, const Operands& ops);
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
+
+// Message commands (text/text_commands.cpp).
+int32_t cmdAppendText(Engine& e, const Operands& ops);
+int32_t cmdAppendLine(Engine& e, const Operands& ops);
+int32_t cmdAppendChosen(Engine& e, const Operands& ops);
+int32_t cmdAppendKind2(Engine& e, const Operands& ops);
+int32_t cmdShowNoWait(Engine& e, const Operands& ops);
+int32_t cmdShowInstant(Engine& e, const Operands& ops);
+int32_t cmdRecordSilently(Engine& e, const Operands& ops);
+int32_t cmdHideWindow(Engine& e, const Operands& ops);
+int32_t cmdChangeWindow(Engine& e, const Operands& ops);
+int32_t cmdSelectWindow(Engine& e, const Operands& ops);
+int32_t cmdClearPage(Engine& e, const Operands& ops);
+
+// Background, overlay and filter commands (stage/stage_commands.cpp).
+int32_t cmdBackground(Engine& e, const Operands& ops);
+int32_t cmdBgSkipAll(Engine& e, const Operands& ops);
+int32_t cmdBgSum(Engine& e, const Operands& ops);
+int32_t cmdBgOffset(Engine& e, const Operands& ops);
+int32_t cmdBackgroundHair(Engine& e, const Operands& ops);
+int32_t cmdBackgroundAt(Engine& e, const Operands& ops);
+int32_t cmdEventScreen(Engine& e, const Operands& ops);
+int32_t cmdBgClear(Engine& e, const Operands& ops);
+int32_t cmdBgFill(Engine& e, const Operands& ops);
+int32_t cmdClearStage(Engine& e, const Operands& ops);
+int32_t cmdOverlayShow(Engine& e, const Operands& ops);
+int32_t cmdOverlayHide(Engine& e, const Operands& ops);
+int32_t cmdOverlayMode(Engine& e, const Operands& ops);
+int32_t cmdFilterGrey(Engine& e, const Operands& ops);
+int32_t cmdFilterScreen(Engine& e, const Operands& ops);
+int32_t cmdFilterInverse(Engine& e, const Operands& ops);
 
 }  // namespace pendrelo

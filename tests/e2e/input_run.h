@@ -10,6 +10,7 @@
 
 #include "support/paths.h"
 #include "support/scenario_files.h"
+#include "support/startup_pictures.h"
 
 namespace pendrelo::testing {
 
@@ -19,7 +20,9 @@ struct InputRun {
 
   explicit InputRun(const std::string& name)
       : home(freshFolder("input_" + name + "_home")),
-        game(freshFolder("input_" + name + "_game")) {}
+        game(freshFolder("input_" + name + "_game")) {
+    writeStartupPictures(game);
+  }
 
   // Assembles the scenario into the game folder; false (with the tool's words) on failure.
   bool assemble(const std::string& scenario, std::string& output) {

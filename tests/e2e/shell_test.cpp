@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/scenario_files.h"
+#include "support/startup_pictures.h"
 
 namespace pendrelo {
 namespace {
@@ -26,7 +27,9 @@ struct EngineFolders {
   explicit EngineFolders(const std::string& name)
       : home(freshFolder(name + "-home")),
         game(freshFolder(name + "-game")),
-        dump(home + "/dump.json") {}
+        dump(home + "/dump.json") {
+    writeStartupPictures(game);
+  }
   RunResult go(std::vector<std::string> extra, const std::string& script = "") {
     std::vector<std::string> args = {"--headless", "--home", home, "--game", game, "--dump", dump};
     if (!script.empty()) {

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/scenario_files.h"
+#include "support/startup_pictures.h"
 #include "vm_bytes.h"
 
 namespace pendrelo::testing {
@@ -24,6 +25,7 @@ BlockRun runBlocks(const std::string& name, const std::map<int, Bytes>& blocks) 
   std::vector<Bytes> entries(static_cast<size_t>(blocks.rbegin()->first) + 1);
   for (const auto& [n, block] : blocks) entries[static_cast<size_t>(n)] = storedEntry(block);
   writeArchive(game + "/sall.snl", entries);
+  writeStartupPictures(game);
   std::string dumpPath = home + "/dump.json";
   RunResult r = runEngine(
       {"--headless", "--home", home, "--game", game, "--passes", "1", "--dump", dumpPath});

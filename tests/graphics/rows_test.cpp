@@ -87,6 +87,9 @@ TEST(RowKernels, VectorBlendsMatchScalarForEveryStrength) {
     expectSameAsScalar(tag.c_str(), [&](const RowKernels& k, uint8_t* d, const uint8_t*, int n) {
       k.fillMultiply3(d, n, colour, a);
     });
+    expectSameAsScalar(tag.c_str(), [&](const RowKernels& k, uint8_t* d, const uint8_t*, int n) {
+      k.fillSolid3(d, n, colour * 2654435761u);
+    });
   }
 }
 

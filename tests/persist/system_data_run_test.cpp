@@ -6,6 +6,7 @@
 #include "persist/persist.h"
 #include "platform/temp_folder.h"
 #include "support/scenario_files.h"
+#include "support/startup_pictures.h"
 
 namespace pendrelo {
 namespace {
@@ -45,6 +46,7 @@ nlohmann::json run(const std::string& home, const std::string& game) {
 TEST(SystemDataRun, AWordSetInOneRunIsThereInTheNext) {
   const std::string home = freshFolder("sysdata-home");
   const std::string game = freshFolder("sysdata-game");
+  testing::writeStartupPictures(game);
   writeBootBlock(game, scenarioBlock({}, setWordAndEnd(200, 0x1234)));
   run(home, game);
   const auto file = readBytes(home + "/Documents/QUOR/Sorvane/SAVE00.DAT");

@@ -57,7 +57,9 @@ TEST(LzssEncode, RoundTripsEveryKindOfInput) {
   }
   for (const auto& [name, data] : inputs) {
     SCOPED_TRACE(name);
-    for (bool lazy : {true, false}) EXPECT_EQ(roundTrip(data, {lazy, 256}), data);
+    for (LzssParse parse : {LzssParse::Greedy, LzssParse::Lazy, LzssParse::Optimal}) {
+      EXPECT_EQ(roundTrip(data, {parse, 256}), data);
+    }
   }
 }
 
@@ -72,12 +74,17 @@ TEST(LzssEncode, UsesTheWholeRingAndLongestMatches) {
   EXPECT_LE(lzssEncode(run.data(), run.size()).size(), 2u + 100 * 2 + 100 / 8 + 2);
 }
 
-TEST(LzssEncode, LazyMatchingNeverDoesWorseOnText) {
+// The optimal parse sees the same matches as the others, so it can never be longer.
+TEST(LzssEncode, OptimalParseIsNeverLongerThanGreedyOrLazy) {
+  for (const Bytes& data : {textLike(200000, 9), noise(50000, 4), Bytes(70000, 1)}) {
+    size_t optimal = lzssEncode(data.data(), data.size(), {LzssParse::Optimal, 256}).size();
+    size_t lazy = lzssEncode(data.data(), data.size(), {LzssParse::Lazy, 256}).size();
+    size_t greedy = lzssEncode(data.data(), data.size(), {LzssParse::Greedy, 256}).size();
+    EXPECT_LE(optimal, lazy);
+    EXPECT_LE(optimal, greedy);
+  }
   Bytes text = textLike(200000, 9);
-  size_t lazy = lzssEncode(text.data(), text.size(), {true, 256}).size();
-  size_t greedy = lzssEncode(text.data(), text.size(), {false, 256}).size();
-  EXPECT_LE(lazy, greedy);
-  EXPECT_LT(lazy, text.size() / 2);
+  EXPECT_LT(lzssEncode(text.data(), text.size()).size(), text.size() / 2);
 }
 
 }  // namespace

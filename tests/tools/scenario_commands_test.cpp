@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "support/paths.h"
 #include "support/scenario_files.h"
+#include "support/startup_pictures.h"
 
 namespace pendrelo {
 namespace {
@@ -104,6 +106,7 @@ TEST(ScenarioTool, AsmErrorsNameTheLineAndLeaveNoOutput) {
 
 TEST(ScenarioTool, AnAssembledArchiveRunsHeadless) {
   std::string game = testing::freshFolder("scenario_tool_game");
+  testing::writeStartupPictures(game);
   std::string home = testing::freshFolder("scenario_tool_home");
   writeText(game + "/boot.scn", R"(
 block 5

@@ -112,8 +112,9 @@ TEST(EnterBlock, FailuresLeaveTheNewNumberAndNoLabels) {
     const char* name;
     int block;
     int fatalCode;
-  } cases[] = {
-      {"missing block", 3, 0}, {"header shorter than 12", 1, 13}, {"code beyond the block", 2, 13}};
+  } cases[] = {{"missing block", 3, 13},
+               {"header shorter than 12", 1, 13},
+               {"code beyond the block", 2, 13}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScenarioFixture f({storedEntry(blockBytes(kLabels, Bytes(24, 0), "")),
@@ -123,7 +124,8 @@ TEST(EnterBlock, FailuresLeaveTheNewNumberAndNoLabels) {
     EXPECT_EQ(f.e().st.vm.currentScenario, c.block);
     EXPECT_EQ(f.e().st.vm.labelWordCount, 0u);
     EXPECT_FALSE(atLabel(f.e()));
-    EXPECT_EQ(f.e().st.shell.reports.size(), c.fatalCode ? 1u : 0u);
+    ASSERT_EQ(f.e().st.shell.reports.size(), 1u);
+    EXPECT_EQ(f.e().st.shell.reports[0].code, c.fatalCode);
   }
 }
 

@@ -6,7 +6,8 @@
 //   [x] message boxes recorded and answered from the script (yes/OK when it says nothing)
 //   [x] the last presented picture, for --screenshot and the script's shot event
 //   [x] the single-instance lock and the engine's temporary folder (real files under --home)
-//   [ ] sound, movies, glyphs: added with the subsystems that need them
+//   [x] glyphs through the rasteriser the SDL host shares
+//   [ ] sound, movies: added with the subsystems that need them
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "host/event_core.h"
+#include "host/headless/glyph_rasterizer.h"
 #include "host/headless/input_script.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
@@ -52,6 +54,10 @@ class HeadlessHost : public Host {
   bool takeInvalidRect(Rect& out) override { return events_.takeInvalidRect(out); }
   void present(const PictureView& picture, Rect rect) override;
 
+  bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
+    return glyphs_.rasterize(request, out);
+  }
+
   Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
 
   bool acquireInstanceLock(uint32_t timeoutMs) override;
@@ -86,6 +92,7 @@ class HeadlessHost : public Host {
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
   InstanceLock lock_;
+  GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;
 };
 

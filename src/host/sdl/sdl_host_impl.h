@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/event_core.h"
+#include "host/headless/glyph_rasterizer.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
 #include "host/sdl/box_font.h"
@@ -58,11 +59,15 @@ class SdlHost final : public Host {
   std::string currentFolder() override;
   uint32_t cpuFeatures() override;
   long lastError() override;
+  bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
+    return glyphs_.rasterize(request, out);
+  }
 
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
 
  private:
+  GlyphRasterizer glyphs_;
   bool openRenderer();
   void closeWindow();
   Viewport viewport() const;

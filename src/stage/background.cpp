@@ -1,0 +1,103 @@
+#include "stage/background.h"
+
+#include "engine.h"
+#include "graphics/buffers.h"
+#include "graphics/compose.h"
+#include "graphics/pool.h"
+#include "graphics/primitives.h"
+#include "stage/picture_loaders.h"
+
+namespace pendrelo {
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+void presentFrom(Engine& e, int32_t x, int32_t y) {
+  presentRect(e, x, y, kScreenW - x, kScreenH - y, true);
+}
+
+}  // namespace
+
+Surface stageTarget(Engine& e) {
+  return bufferSurface(e.st.graphics, kMainBuf);
+}
+
+void releaseEventPictures(Engine& e) {
+  StageState& s = e.st.stage;
+  releaseSurface(e, s.event_picture);
+  releaseSurface(e, s.button_sheet);
+  s.button_sheet_code = 0;
+}
+
+void releaseStage(Engine& e) {
+  StageState& s = e.st.stage;
+  for (Surface& p : s.stagePictures) releaseSurface(e, p);
+  releaseEventPictures(e);
+}
+
+void redrawBackground(Engine& e, const Surface& buffer, const Rect& rect) {
+  StageState& s = e.st.stage;
+  if (s.background_code < 20 || s.background_picture.empty()) {
+    uint32_t colour =
+        gdiToArgb(paletteColour(e, s.background_code < 20 ? s.background_code : 0), 255);
+    fillRect(buffer, rect, colour, kModeCopy);
+    return;
+  }
+  blitClipped(e.st.graphics, buffer, Point{0, 0}, s.background_picture,
+              wholeRect(s.background_picture), kModeCopy, rect);
+}
+
+void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant) {
+  StageState& s = e.st.stage;
+  releaseStage(e);
+  bool hair = hairVariant && e.st.persist.config.hair != 0;
+  if (!loadEventPicture(e, picture + offset + (hair ? 1 : 0), true, s.background_picture)) return;
+  s.previous_background_code = s.background_code;
+  s.background_code = picture + offset + 20;
+  s.previous_background_hair = s.background_hair;
+  s.background_hair = hairVariant ? 1 : 0;
+  redrawBackground(e, stageTarget(e), Rect{x, y, kScreenW, kScreenH});
+  presentFrom(e, x, y);
+}
+
+void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture) {
+  StageState& s = e.st.stage;
+  releaseStage(e);
+  if (!loadEventPicture(e, picture, false, s.background_picture)) return;
+  s.previous_background_code = s.background_code;
+  s.background_code = picture + 20;
+  s.previous_background_hair = s.background_hair;
+  s.background_hair = 0;
+  redrawBackground(e, stageTarget(e), Rect{x, y, kScreenW, kScreenH});
+}
+
+void showEventScreen(Engine& e, int picture, int sheet, int state) {
+  StageState& s = e.st.stage;
+  s.screen_state = 1;
+  if (s.background_code != picture + 20 || s.event_picture.empty()) {
+    if (!loadEventPicture(e, picture, false, s.event_picture)) return;
+    s.background_code = picture + 20;
+  }
+  const Surface& p = s.event_picture;
+  Point at{(kScreenW - p.width) / 2, (kScreenH - p.height) / 2};
+  blit(e.st.graphics, stageTarget(e), at, p, wholeRect(p),
+       p.bytesPerPixel == 4 ? kModeBlend : kModeCopy);
+  presentRect(e, 0, 0, kScreenW, kScreenH, true);
+  if (s.button_sheet_code != sheet + 20 || s.button_sheet.empty()) {
+    if (loadEventPicture(e, sheet, false, s.button_sheet)) s.button_sheet_code = sheet + 20;
+  }
+  s.screen_state = state + 2;
+}
+
+void fillBackground(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int colourIndex) {
+  StageState& s = e.st.stage;
+  releaseSurface(e, s.overlay_picture);
+  s.overlayNumber = -1;
+  releaseEventPictures(e);
+  fillRect(stageTarget(e), Rect{x, y, x + w, y + h}, gdiToArgb(paletteColour(e, colourIndex), 255),
+           kModeCopy);
+  presentRect(e, x, y, w, h, true);
+}
+
+}  // namespace pendrelo
