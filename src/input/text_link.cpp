@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "input/click_wait.h"
 #include "text/draw_text.h"
+#include "text/glyph.h"
 #include "text/macros.h"
 #include "text/message_window.h"
 
@@ -60,7 +61,10 @@ std::string expand(Engine& e, const std::string& text) {
 
 void choiceText(Engine& e, Surface& target, const std::string& text, int x, int y,
                 uint32_t colour) {
-  drawChoiceText(e, target, text, Point{x, y}, colour);
+  // The choice face is Mincho 24 whatever font the last message used.
+  constexpr int kMincho = 1, kWeight = 400, kSize = 24;
+  drawTextRun(e, target, text, createTextFont(e.st.text, kMincho, kWeight, kSize), Point{x, y},
+              kSize, colour, shadeColour(colour, 0.3));
 }
 
 void labelText(Engine& e, Surface& target, const std::string& text, int x, int y, uint32_t colour) {
