@@ -107,10 +107,13 @@ void perGameReset(Engine& e) {
   s.ticks = 0;
   e.st.vm.currentScenario = -1;
   e.st.graphics.displayState = 0;
+  textResetPageCounters(e);
   if (e.st.vm.fast_forward) e.st.persist.config.bgm = e.st.vm.fastForwardSavedBgm;
   e.st.vm.fast_forward = 0;
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
-  textResetForNewGame(e);
+  textClearLog(e);
+  stageResetOverlay(e);
+  textResetWindows(e);
   // A new game starts on a black screen.
   clearBuffer(e, 0);
   e.host.invalidate({0, 0, s.clientWidth, s.clientHeight});

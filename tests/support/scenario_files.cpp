@@ -1,6 +1,7 @@
 #include "support/scenario_files.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -70,7 +71,9 @@ void writeBootBlock(const std::string& gameFolder, const Bytes& block5) {
 }
 
 std::string freshFolder(const std::string& name) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / "pendrelo-tests" / name;
+  // One folder per process: test programs of several build trees may run at the same time.
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / "pendrelo-tests" / std::to_string(getpid()) / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir.string();
