@@ -47,39 +47,6 @@ int32_t cmdClearReadMarks(Engine& e, const Operands& ops);
 int32_t cmdQuakeStart(Engine& e, const Operands& ops);
 int32_t cmdQuakeStop(Engine& e, const Operands& ops);
 
-// Waits, choices, selections, skip control and screen buttons (commands_input.cpp).
-int32_t cmdShow(Engine& e, const Operands& ops);
-int32_t cmdShowOnPage(Engine& e, const Operands& ops);
-int32_t cmdShowShake(Engine& e, const Operands& ops);
-int32_t cmdChoice(Engine& e, const Operands& ops);
-int32_t cmdChoiceHint(Engine& e, const Operands& ops);
-int32_t cmdButtons(Engine& e, const Operands& ops);
-int32_t cmdButtonsHint(Engine& e, const Operands& ops);
-int32_t cmdQuitConfirm(Engine& e, const Operands& ops);
-int32_t cmdClickWait(Engine& e, const Operands& ops);
-int32_t cmdClickWaitArrows(Engine& e, const Operands& ops);
-int32_t cmdWaitKeysReleased(Engine& e, const Operands& ops);
-int32_t cmdWait(Engine& e, const Operands& ops);
-int32_t cmdWaitClick(Engine& e, const Operands& ops);
-int32_t cmdStampTime(Engine& e, const Operands& ops);
-int32_t cmdWaitSince(Engine& e, const Operands& ops);
-int32_t cmdWaitVoice(Engine& e, const Operands& ops);
-int32_t cmdBgmForget(Engine& e, const Operands& ops);
-int32_t cmdHideChoices(Engine& e, const Operands& ops);
-int32_t cmdSystemButtonsMode(Engine& e, const Operands& ops);
-int32_t cmdFastForwardStop(Engine& e, const Operands& ops);
-int32_t cmdButton(Engine& e, const Operands& ops);
-int32_t cmdButtonNoPress(Engine& e, const Operands& ops);
-int32_t cmdButtonPictureOnly(Engine& e, const Operands& ops);
-int32_t cmdSlider(Engine& e, const Operands& ops);
-int32_t cmdButtonLabel(Engine& e, const Operands& ops);
-int32_t cmdButtonHintOnly(Engine& e, const Operands& ops);
-int32_t cmdButtonAlways(Engine& e, const Operands& ops);
-int32_t cmdButtonThumbnail(Engine& e, const Operands& ops);
-int32_t cmdButtonMarker(Engine& e, const Operands& ops);
-int32_t cmdSliderValue(Engine& e, const Operands& ops);
-int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
-
 // Message commands (text/text_commands.cpp).
 int32_t cmdAppendText(Engine& e, const Operands& ops);
 int32_t cmdAppendLine(Engine& e, const Operands& ops);
@@ -110,5 +77,39 @@ int32_t cmdOverlayMode(Engine& e, const Operands& ops);
 int32_t cmdFilterGrey(Engine& e, const Operands& ops);
 int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
+
+// Waits, choices, selections, skip control and screen buttons (commands_input.cpp).
+int32_t cmdChoice(Engine& e, const Operands& ops);
+int32_t cmdChoiceHint(Engine& e, const Operands& ops);
+int32_t cmdButtons(Engine& e, const Operands& ops);
+int32_t cmdButtonsHint(Engine& e, const Operands& ops);
+int32_t cmdQuitConfirm(Engine& e, const Operands& ops);
+int32_t cmdClickWait(Engine& e, const Operands& ops);
+int32_t cmdClickWaitArrows(Engine& e, const Operands& ops);
+int32_t cmdWaitKeysReleased(Engine& e, const Operands& ops);
+int32_t cmdWait(Engine& e, const Operands& ops);
+int32_t cmdWaitClick(Engine& e, const Operands& ops);
+int32_t cmdStampTime(Engine& e, const Operands& ops);
+int32_t cmdWaitSince(Engine& e, const Operands& ops);
+int32_t cmdWaitVoice(Engine& e, const Operands& ops);
+int32_t cmdBgmForget(Engine& e, const Operands& ops);
+int32_t cmdHideChoices(Engine& e, const Operands& ops);
+int32_t cmdSystemButtonsMode(Engine& e, const Operands& ops);
+int32_t cmdFastForwardStop(Engine& e, const Operands& ops);
+int32_t cmdButton(Engine& e, const Operands& ops);
+int32_t cmdButtonNoPress(Engine& e, const Operands& ops);
+int32_t cmdButtonPictureOnly(Engine& e, const Operands& ops);
+int32_t cmdSlider(Engine& e, const Operands& ops);
+int32_t cmdButtonLabel(Engine& e, const Operands& ops);
+int32_t cmdButtonHintOnly(Engine& e, const Operands& ops);
+int32_t cmdButtonAlways(Engine& e, const Operands& ops);
+int32_t cmdButtonThumbnail(Engine& e, const Operands& ops);
+int32_t cmdButtonMarker(Engine& e, const Operands& ops);
+int32_t cmdSliderValue(Engine& e, const Operands& ops);
+int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
+
+int32_t cmdShow(Engine& e, const Operands& ops);
+int32_t cmdShowOnPage(Engine& e, const Operands& ops);
+int32_t cmdShowShake(Engine& e, const Operands& ops);
 
 }  // namespace pendrelo
