@@ -155,9 +155,9 @@ struct Selection {
     int from = in().hoveredButton;
     int target = from;
     for (int key : {vk::kUp, vk::kLeft, vk::kNumpad0 + 8, vk::kNumpad0 + 4})
-      if (keyHit(e, key)) target = nextSelectable(e, from < 0 ? 0 : from, -1);
+      if (keyPressed(e, key)) target = nextSelectable(e, from < 0 ? 0 : from, -1);
     for (int key : {vk::kDown, vk::kRight, vk::kNumpad0 + 2, vk::kNumpad0 + 6})
-      if (keyHit(e, key)) target = nextSelectable(e, from, 1);
+      if (keyPressed(e, key)) target = nextSelectable(e, from, 1);
     if (target == from || target < 0 || !selectable(e, target)) return;
     const ScreenButton& b = in().buttons[static_cast<size_t>(target)];
     in().mouseX = b.rectX + b.rectW / 2;
@@ -370,6 +370,7 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
   if (in.hooks.clearPendingLines != nullptr) in.hooks.clearPendingLines(e);
   in.cancel_held = in.click_flag = false;
   in.left_clicks = in.right_clicks = 0;
+  in.keyPressedSince.reset();
   in.selectionMode = kSelectButtons;
   Selection sel{e, keep, cancellable};
   int result = kNoResult;

@@ -112,8 +112,8 @@ void keyboard(Engine& e, int& keyItem) {
   int target = keyItem;
   int first = step(box, -1, 1), last = step(box, box.count, -1);
   auto either = [&e](int a, int b) {
-    bool hitA = keyHit(e, a);
-    bool hitB = keyHit(e, b);
+    bool hitA = keyPressed(e, a);
+    bool hitB = keyPressed(e, b);
     return hitA || hitB;
   };
   if (either(vk::kLeft, kNumpad4)) target = first;
@@ -272,6 +272,7 @@ int runChoice(Engine& e, int count, bool cancellable, bool allowHint) {
   in.selectionMode = kSelectChoice;
   redrawSystemButtons(e);
   waitKeysReleased(e, false, true, true);
+  in.keyPressedSince.reset();  // presses from before the box do not move its selection
   ChoiceLoop loop{e, count, cancellable, cancelValueFor(e, count, allowHint)};
   int result = choiceLoop(e, loop);
   if (logViewOpen(e) && in.hooks.logClose != nullptr) in.hooks.logClose(e);

@@ -29,9 +29,9 @@ struct ClickWait {
   // Step 7: the wheel or the arrows drive the log view; they never advance the text.
   void logKeys(int wheel) {
     const InputHooks& h = in().hooks;
-    if (wheel == kWheelAway || keyHit(e, vk::kUp)) {
+    if (wheel == kWheelAway || keyPressed(e, vk::kUp)) {
       if (h.logOpenOrScrollUp != nullptr) h.logOpenOrScrollUp(e);
-    } else if ((wheel == kWheelTowards || keyHit(e, vk::kDown)) && logViewOpen(e)) {
+    } else if ((wheel == kWheelTowards || keyPressed(e, vk::kDown)) && logViewOpen(e)) {
       if (h.logScrollDown != nullptr) h.logScrollDown(e);
     }
     in().wheel = -1;

@@ -106,6 +106,14 @@ bool keyHit(Engine& e, int key) {
   return hit;
 }
 
+bool keyPressed(Engine& e, int key) {
+  if (key < 0 || key >= 256) return false;
+  InputState& in = e.st.input;
+  bool pressed = in.keyPressedSince.test(static_cast<size_t>(key));
+  in.keyPressedSince.reset(static_cast<size_t>(key));
+  return pressed;
+}
+
 void waitKeysReleased(Engine& e, bool withCtrl, bool withEsc, bool runStage) {
   for (;;) {
     if (!waitPass(e)) break;

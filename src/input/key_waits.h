@@ -24,6 +24,8 @@ void handleHomeEnd(Engine& e);
 
 // The key is down now or was pressed since the last question (which forgets the press).
 bool keyHit(Engine& e, int key);
+// The key was pressed (or repeated) since the last question, which forgets the press.
+bool keyPressed(Engine& e, int key);
 bool keyHeld(Engine& e, int key);
 
 }  // namespace pendrelo

@@ -112,7 +112,7 @@ void keyMessage(Engine& e, const host::Message& m, bool down) {
   if (m.code < 0 || m.code > 255) return;
   auto key = static_cast<size_t>(m.code);
   // The polled state follows every message; the flags only count for the focused window.
-  if (down && !in.keyDown.test(key)) in.keyPressedSince.set(key);
+  if (down) in.keyPressedSince.set(key);  // auto-repeat counts as another press
   in.keyDown.set(key, down);
   if (!windowFocused(e) || in.hiddenUntilInput || in.messageBoxOpen) return;
   if (down)
