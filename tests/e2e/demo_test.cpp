@@ -140,5 +140,29 @@ TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
   EXPECT_LT(differingShare(shots[0], shotOf("14-title-last")), 0.01);
 }
 
+// The title's quit button asks first: "no" keeps the title up, "yes" ends the engine.
+TEST(Demo, TheQuitButtonAsksBeforeEnding) {
+  std::string home = freshFolder("demo_quit_home");
+  std::ofstream(home + "/quit.input") << "answer no\n"
+                                         "1000 click 400 470\n"
+                                         "2000 dump " +
+                                             home +
+                                             "/after-no.json\n"
+                                             "3000 click 400 470\n";
+  RunResult r = runEngine({"--headless", "--home", home, "--game", demoGameDir(), "--input",
+                           home + "/quit.input", "--dump", home + "/final.json"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  nlohmann::json afterNo = nlohmann::json::parse(readText(home + "/after-no.json"), nullptr, false);
+  ASSERT_FALSE(afterNo.is_discarded()) << r.output;
+  EXPECT_EQ(afterNo["currentScenario"], 5);
+  EXPECT_FALSE(afterNo["exitConfirmed"].get<bool>());
+  nlohmann::json d = nlohmann::json::parse(readText(home + "/final.json"), nullptr, false);
+  EXPECT_TRUE(d["exitConfirmed"].get<bool>());
+  ASSERT_EQ(d["reports"].size(), 2u) << d["reports"].dump();
+  for (const auto& report : d["reports"])
+    EXPECT_EQ(report["text"], "ゲームを終了します。よろしいですか？");
+  EXPECT_EQ(d["words"][2], 0);  // the story never started
+}
+
 }  // namespace
 }  // namespace pendrelo::testing
