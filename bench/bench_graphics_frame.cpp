@@ -60,8 +60,8 @@ std::vector<uint8_t> encodePng(const Picture& p) {
   image.width = p.s.width;
   image.height = p.s.height;
   image.format = PNG_FORMAT_BGRA;
-  // Written top-down from the bottom-up surface: a negative row stride.
-  const uint8_t* top = lineOf(p.s, 0);
+  // A negative row stride tells libpng the rows are bottom-up from the start of the block.
+  const uint8_t* top = p.s.pixels;
   png_alloc_size_t size = 0;
   png_image_write_get_memory_size(image, size, 0, top, -static_cast<png_int_32>(strideOf(p.s)),
                                   nullptr);
@@ -79,8 +79,17 @@ void registerAll() {
       "compose and present 800x600 with a message window", false, "", [&e] { presentScreen(e); },
       nullptr, kW * kH * 3);
 
+  // A smooth picture with a little grain, as drawn pictures are, and a character's alpha.
   static Picture picture(kW, kH, 4);
   fillCharacterLike(picture, 21);
+  std::mt19937 grain(5);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      uint8_t* px = pixelOf(picture.s, x, y);
+      px[0] = static_cast<uint8_t>(x / 4 + grain() % 4);
+      px[1] = static_cast<uint8_t>(y / 3 + grain() % 4);
+      px[2] = static_cast<uint8_t>((x + y) / 6 + grain() % 4);
+    }
   static std::vector<uint8_t> png = encodePng(picture);
   static std::unique_ptr<GraphicsState> state = std::make_unique<GraphicsState>();
   static std::vector<uint8_t> plain(kW * kH * 4);

@@ -74,6 +74,8 @@ make_fuzz_seeds() {
     "$tool" asm "$src" "$dir/fuzz_disassembler/$name" >/dev/null
     cp "$dir/fuzz_disassembler/$name" "$dir/fuzz_interpreter/$name"
   done
+  mkdir -p "$dir/fuzz_png"
+  cp "$ROOT"/fuzz/seeds/png/*.png "$dir/fuzz_png/"
   rm -rf "$work"
 }
 

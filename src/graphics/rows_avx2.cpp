@@ -3,6 +3,7 @@
 // function by function and only called when the processor reports it.
 #include <immintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/rows.h"
@@ -148,13 +149,72 @@ AVX2 inline V splat16(int v) {
 }
 
 // A copy needs no destination pixels: groups of eight are packed and stored straight away.
+// Packs 32 source pixels into three 32-byte vectors of 3-byte pixels: `pick` selects, for each
+// pixel's four bytes, which three are kept (its colour, or its alpha three times).
+AVX2 inline void assemble32(const uint8_t* s, V pick, V out[3]) {
+  const V* from = reinterpret_cast<const V*>(s);
+  V a = _mm256_shuffle_epi8(_mm256_loadu_si256(from), pick);
+  V b = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 1), pick);
+  V c = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 2), pick);
+  V e = _mm256_shuffle_epi8(_mm256_loadu_si256(from + 3), pick);
+  // Useful dwords of each: 0, 1, 2 (low half) and 4, 5, 6 (high half).
+  out[0] = _mm256_blend_epi32(
+      _mm256_permutevar8x32_epi32(a, _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 0, 0)),
+      _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 0, 1)), 0xC0);
+  out[1] = _mm256_blend_epi32(
+      _mm256_permutevar8x32_epi32(b, _mm256_setr_epi32(2, 4, 5, 6, 0, 0, 0, 0)),
+      _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(0, 0, 0, 0, 0, 1, 2, 4)), 0xF0);
+  out[2] = _mm256_blend_epi32(
+      _mm256_permutevar8x32_epi32(c, _mm256_setr_epi32(5, 6, 0, 0, 0, 0, 0, 0)),
+      _mm256_permutevar8x32_epi32(e, _mm256_setr_epi32(0, 0, 0, 1, 2, 4, 5, 6)), 0xFC);
+}
+AVX2 inline V colourPick() {
+  return _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1, 0, 1, 2, 4, 5, 6,
+                          8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+}
+AVX2 inline V alphaPick() {
+  return _mm256_setr_epi8(3, 3, 3, 7, 7, 7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1, 3, 3, 3, 7, 7,
+                          7, 11, 11, 11, 15, 15, 15, -1, -1, -1, -1);
+}
+
 AVX2 void copyColour43(uint8_t* d, const uint8_t* s, int n) {
   int i = 0;
+  for (; n - i >= 32; i += 32) {
+    V out[3];
+    assemble32(s + 4 * i, colourPick(), out);
+    V* to = reinterpret_cast<V*>(d + 3 * i);
+    for (int k = 0; k < 3; ++k) _mm256_storeu_si256(to + k, out[k]);
+  }
   for (; n - i >= 8; i += 8) store8x3(d + 3 * i, loadSource(Src::Four, s, i));
   scalar().copyColour43(d + 3 * i, s + 4 * i, n - i);
 }
+// Groups of 32 pixels in the packed layout; groups wholly transparent are passed over.
+AVX2 int lerpPacked(uint8_t* d, const uint8_t* s, int n) {
+  const V alphaBits = alphaBytes();
+  int i = 0;
+  for (; n - i >= 32; i += 32) {
+    const V* from = reinterpret_cast<const V*>(s + 4 * i);
+    V any = _mm256_or_si256(
+        _mm256_or_si256(_mm256_loadu_si256(from), _mm256_loadu_si256(from + 1)),
+        _mm256_or_si256(_mm256_loadu_si256(from + 2), _mm256_loadu_si256(from + 3)));
+    if (_mm256_testz_si256(any, alphaBits)) continue;
+    V colour[3], alpha[3];
+    assemble32(s + 4 * i, colourPick(), colour);
+    assemble32(s + 4 * i, alphaPick(), alpha);
+    V* to = reinterpret_cast<V*>(d + 3 * i);
+    for (int k = 0; k < 3; ++k) {
+      V dv = _mm256_loadu_si256(to + k);
+      V lo = lerp16(lo16(dv), lo16(colour[k]), lo16(alpha[k]));
+      V hi = lerp16(hi16(dv), hi16(colour[k]), hi16(alpha[k]));
+      _mm256_storeu_si256(to + k, pack(lo, hi));
+    }
+  }
+  return i;
+}
+
 AVX2 void lerp43(uint8_t* d, const uint8_t* s, int n) {
-  int i = run<opLerp, Src::Four, true>(d, s, n, C{});
+  int i = lerpPacked(d, s, n);
+  i += run<opLerp, Src::Four, true>(d + 3 * i, s + 4 * i, n - i, C{});
   scalar().lerp43(d + 3 * i, s + 4 * i, n - i);
 }
 AVX2 void multiply43(uint8_t* d, const uint8_t* s, int n) {
@@ -170,50 +230,99 @@ AVX2 void multiply33(uint8_t* d, const uint8_t* s, int n) {
   int i = run<opMultiply33, Src::Three, false>(d, s, n, C{});
   scalar().multiply33(d + 3 * i, s + 3 * i, n - i);
 }
-AVX2 void maskLerp3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
-  C c{colour16(colour), zero(), zero()};
-  int i = run<opMaskLerp, Src::Mask, true>(d, m, n, c);
-  scalar().maskLerp3(d + 3 * i, m + i, n - i, colour);
-}
-AVX2 void maskMultiply3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
-  C c{colour16(colour), zero(), zero()};
-  int i = run<opMaskMultiply, Src::Mask, true>(d, m, n, c);
-  scalar().maskMultiply3(d + 3 * i, m + i, n - i, colour);
-}
-AVX2 void fillLerp3(uint8_t* d, int n, uint32_t colour, int alpha) {
-  C c{colour16(colour), splat16(alpha), zero()};
-  int i = run<opFillLerp, Src::None, false>(d, nullptr, n, c);
-  scalar().fillLerp3(d + 3 * i, n - i, colour, alpha);
-}
-AVX2 void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
-  C c{colour16(colour), splat16(alpha), zero()};
-  int i = run<opFillMultiply, Src::None, false>(d, nullptr, n, c);
-  scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
-}
+// With one colour the destination need not be widened to lanes: 32 pixels are three whole
+// 32-byte vectors of B,G,R bytes, the colour is three fixed byte patterns, and each pixel's
+// strength is spread over its own three bytes.
+struct Packed {
+  V colour16[3][2];  // per vector, the low and high halves widened to words
+};
 
-// Thirty-two pixels make 96 bytes: three 32-byte stores of a repeating pattern.
-AVX2 void fillSolid3(uint8_t* d, int n, uint32_t colour) {
+AVX2 inline Packed packedColour(uint32_t colour) {
   alignas(32) uint8_t pattern[96];
   for (int i = 0; i < 32; ++i) {
     pattern[3 * i] = static_cast<uint8_t>(colour);
     pattern[3 * i + 1] = static_cast<uint8_t>(colour >> 8);
     pattern[3 * i + 2] = static_cast<uint8_t>(colour >> 16);
   }
-  V p0 = _mm256_load_si256(reinterpret_cast<const V*>(pattern));
-  V p1 = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 32));
-  V p2 = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 64));
-  int i = 0;
-  for (; n - i >= 32; i += 32, d += 96) {
-    _mm256_storeu_si256(reinterpret_cast<V*>(d), p0);
-    _mm256_storeu_si256(reinterpret_cast<V*>(d + 32), p1);
-    _mm256_storeu_si256(reinterpret_cast<V*>(d + 64), p2);
+  Packed p;
+  for (int k = 0; k < 3; ++k) {
+    V v = _mm256_load_si256(reinterpret_cast<const V*>(pattern + 32 * k));
+    p.colour16[k][0] = lo16(v);
+    p.colour16[k][1] = hi16(v);
   }
-  fillColour3(d, n - i, colour);
+  return p;
 }
 
-constexpr RowKernels kKernels = {"avx2",        copyColour43,  lerp43,    multiply43,
-                                 lerpOpacity43, multiply33,    maskLerp3, maskMultiply3,
-                                 fillLerp3,     fillMultiply3, fillSolid3};
+// Spreads 32 mask bytes over the 96 bytes of their pixels (byte b takes mask byte b / 3).
+AVX2 inline void spreadMask(V m, V out[3]) {
+  const V first = _mm256_setr_epi8(0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7,
+                                   7, 7, 8, 8, 8, 9, 9, 9, 10, 10);
+  const V middle = _mm256_setr_epi8(10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15,
+                                    0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5);
+  const V last = _mm256_setr_epi8(5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11,
+                                  12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15);
+  out[0] = _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x00), first);
+  out[1] = _mm256_shuffle_epi8(m, middle);
+  out[2] = _mm256_shuffle_epi8(_mm256_permute2x128_si256(m, m, 0x11), last);
+}
+
+// Groups of 32 pixels: blendLerp(d, k, a), or blendLerp(d, blendMul(d, k), a) with multiply;
+// a from the mask, or fixedAlpha16 without one.
+template <bool multiply, bool fromMask>
+AVX2 int runPacked(uint8_t* d, const uint8_t* m, int n, const Packed& p, V fixedAlpha16) {
+  int i = 0;
+  for (; n - i >= 32; i += 32) {
+    V a[3] = {zero(), zero(), zero()};
+    if constexpr (fromMask) {
+      V mv = _mm256_loadu_si256(reinterpret_cast<const V*>(m + i));
+      if (_mm256_testz_si256(mv, mv)) continue;
+      spreadMask(mv, a);
+    }
+    for (int k = 0; k < 3; ++k) {
+      V* at = reinterpret_cast<V*>(d + 3 * i + 32 * k);
+      V dv = _mm256_loadu_si256(at);
+      V dl = lo16(dv), dh = hi16(dv);
+      V al = fromMask ? lo16(a[k]) : fixedAlpha16, ah = fromMask ? hi16(a[k]) : fixedAlpha16;
+      V kl = p.colour16[k][0], kh = p.colour16[k][1];
+      if (multiply) {
+        kl = mul16(dl, kl);
+        kh = mul16(dh, kh);
+      }
+      _mm256_storeu_si256(at, pack(lerp16(dl, kl, al), lerp16(dh, kh, ah)));
+    }
+  }
+  return i;
+}
+
+AVX2 void maskLerp3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
+  int i = runPacked<false, true>(d, m, n, packedColour(colour), zero());
+  C c{colour16(colour), zero(), zero()};
+  i += run<opMaskLerp, Src::Mask, true>(d + 3 * i, m + i, n - i, c);
+  scalar().maskLerp3(d + 3 * i, m + i, n - i, colour);
+}
+AVX2 void maskMultiply3(uint8_t* d, const uint8_t* m, int n, uint32_t colour) {
+  int i = runPacked<true, true>(d, m, n, packedColour(colour), zero());
+  C c{colour16(colour), zero(), zero()};
+  i += run<opMaskMultiply, Src::Mask, true>(d + 3 * i, m + i, n - i, c);
+  scalar().maskMultiply3(d + 3 * i, m + i, n - i, colour);
+}
+AVX2 void fillLerp3(uint8_t* d, int n, uint32_t colour, int alpha) {
+  int i = runPacked<false, false>(d, nullptr, n, packedColour(colour), splat16(alpha));
+  C c{colour16(colour), splat16(alpha), zero()};
+  i += run<opFillLerp, Src::None, false>(d + 3 * i, nullptr, n - i, c);
+  scalar().fillLerp3(d + 3 * i, n - i, colour, alpha);
+}
+AVX2 void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
+  int i = runPacked<true, false>(d, nullptr, n, packedColour(colour), splat16(alpha));
+  C c{colour16(colour), splat16(alpha), zero()};
+  i += run<opFillMultiply, Src::None, false>(d + 3 * i, nullptr, n - i, c);
+  scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
+}
+
+constexpr RowKernels kKernels = {
+    "avx2",    copyColour43,  lerp43,    multiply43,    lerpOpacity43, multiply33,
+    maskLerp3, maskMultiply3, fillLerp3, fillMultiply3, fillColour3};  // the 16-byte pattern stores
+                                                                       // are faster here
 
 }  // namespace
 

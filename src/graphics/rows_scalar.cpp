@@ -1,5 +1,6 @@
 #include <emmintrin.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "graphics/blend.h"
@@ -59,18 +60,20 @@ const RowKernels& scalarKernels() {
 }
 
 void fillColour3(uint8_t* d, int n, uint32_t colour) {
-  // Sixteen pixels make 48 bytes: three 16-byte stores of a repeating pattern.
-  alignas(16) uint8_t pattern[48];
   Colour k(colour);
-  for (int i = 0; i < 16; ++i) copyColour(pattern + 3 * i, k.bytes);
+  // Whole pixels first until the stores are 16-byte aligned (3 i runs through every residue),
+  // then sixteen pixels, 48 bytes, per three aligned stores of a repeating pattern.
+  int i = 0;
+  for (; i < n && (reinterpret_cast<uintptr_t>(d) & 15) != 0; ++i, d += 3) copyColour(d, k.bytes);
+  alignas(16) uint8_t pattern[48];
+  for (int p = 0; p < 16; ++p) copyColour(pattern + 3 * p, k.bytes);
   __m128i p0 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern));
   __m128i p1 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 16));
   __m128i p2 = _mm_load_si128(reinterpret_cast<const __m128i*>(pattern + 32));
-  int i = 0;
   for (; i + 16 <= n; i += 16, d += 48) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), p0);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 16), p1);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 32), p2);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d), p0);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 16), p1);
+    _mm_store_si128(reinterpret_cast<__m128i*>(d + 32), p2);
   }
   for (; i < n; ++i, d += 3) copyColour(d, k.bytes);
 }

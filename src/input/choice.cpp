@@ -19,7 +19,8 @@ constexpr int kNumpad2 = vk::kNumpad0 + 2, kNumpad4 = vk::kNumpad0 + 4;
 constexpr int kNumpad6 = vk::kNumpad0 + 6, kNumpad8 = vk::kNumpad0 + 8;
 constexpr int kCharWidth = 12;
 constexpr int kBoxTopCentre = 200, kBoxBottomMargin = 20;
-constexpr uint32_t kTextWhite = 0xFFFFFF, kTextGrey = 0x808080, kTextYellow = 0xFFFF00;
+constexpr uint32_t kTextWhite = 0xFFFFFF, kTextGrey = 0x808080,
+                   kTextYellow = 0x00FFFF;  // 0x00BBGGRR
 // Item looks without a choice-parts picture: normal, hover, pressed.
 constexpr uint32_t kPlainLooks[3] = {0xC0303040, 0xC0404870, 0xC06070A0};
 

@@ -161,7 +161,7 @@ int clickWait(Engine& e, bool midPage) {
   in.skip_mode = false;  // an unread message ends skip mode
   redrawSystemButtons(e);
   if (e.st.persist.config.mouse == 1) in.cancel_held = false;
-  in.message_in_progress = false;
+  e.st.text.message_in_progress = false;
   in.cursor_blink = kCursorBlinking;
   waitKeysReleased(e, false, true, true);
   for (;;) {

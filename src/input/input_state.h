@@ -34,7 +34,7 @@ struct InputHooks {
   void (*clearPendingLines)(Engine& e) = nullptr;
   std::string (*expandText)(Engine& e, const std::string& text) = nullptr;
   // Draws Shift-JIS text in the choice face ("ＭＳ 明朝" 24) or the label face ("ＭＳ ゴシック"
-  // 24) onto a B,G,R(A) surface; colour 0x00RRGGBB.
+  // 24) onto a B,G,R(A) surface; colour 0x00BBGGRR.
   void (*drawChoiceText)(Engine& e, Surface& target, const std::string& text, int x, int y,
                          uint32_t colour) = nullptr;
   void (*drawLabelText)(Engine& e, Surface& target, const std::string& text, int x, int y,
@@ -145,7 +145,6 @@ struct InputState {
   uint32_t auto_deadline = 0;
   int cursor_blink = 0;
   uint32_t time_stamp = 0;
-  bool message_in_progress = false;
   bool hiddenUntilInput = false;   // hideWindowsUntilInput is running
   bool messageBoxOpen = false;     // the in-game message box (not built yet)
   bool soundWait = false;          // a voice or music wait runs (the button bar reads it)

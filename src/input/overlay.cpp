@@ -3,6 +3,7 @@
 #include "engine.h"
 #include "input/buttons.h"
 #include "input/choice.h"
+#include "input/text_link.h"
 
 namespace pendrelo {
 
@@ -13,6 +14,7 @@ void composeInputLayer(Engine& e, Surface& target, const Rect& clip) {
 
 void installInputOverlay(Engine& e) {
   e.st.graphics.overlays.screenButtons = composeInputLayer;
+  installTextLink(e);
 }
 
 }  // namespace pendrelo

@@ -28,6 +28,10 @@ nlohmann::ordered_json inputDump(Engine& e) {
                  {"count", in.choice.count},
                  {"selected", in.choice.selected}};
   j["hoveredButton"] = in.hoveredButton;
+  j["pageLines"] = e.st.text.page_lines;
+  const TextState& t = e.st.text;
+  if (t.current_window >= 0 && static_cast<size_t>(t.current_window) < t.windows.size())
+    j["pageStart"] = t.windows[static_cast<size_t>(t.current_window)].pageStart;
   nlohmann::ordered_json sliders = nlohmann::ordered_json::object();
   for (size_t i = 0; i < in.buttons.size(); ++i)
     if (in.buttons[i].type == kButtonSlider) sliders[std::to_string(i)] = in.sliders[i].value;

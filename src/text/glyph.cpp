@@ -1,6 +1,7 @@
 #include "text/glyph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -36,6 +37,13 @@ void flipRows(GlyphImage& image) {
 
 bool bitAt(const uint8_t* row, int bit) {
   return (row[bit >> 3] >> (7 - (bit & 7))) & 1;
+}
+
+// The 16 bits from bit position `bit` on, the first one highest.
+uint32_t windowBits(const uint8_t* row, int bit) {
+  const uint8_t* p = row + (bit >> 3);
+  uint32_t three = static_cast<uint32_t>(p[0]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[2];
+  return (three >> (8 - (bit & 7))) & 0xFFFFu;
 }
 
 }  // namespace
@@ -119,8 +127,12 @@ void filterBitmap(TextState& t, const uint8_t* bits, int32_t size, int32_t black
       for (int v = 0; v < kWindow; ++v) {
         const uint8_t* row =
             &t.paddedBits[static_cast<size_t>(5 * i + 12 + v) * static_cast<size_t>(padStride)];
-        for (int u = 0; u < kWindow; ++u)
-          if (bitAt(row, 5 * j + 16 + u)) on += t.kernel[v + 2][u + 2];
+        // Only set bits add, in the same order as a walk over all 256 would add them.
+        for (uint32_t bits = windowBits(row, 5 * j + 16); bits != 0;) {
+          int u = std::countl_zero(bits) - 16;
+          on += t.kernel[v + 2][u + 2];
+          bits &= ~(0x8000u >> u);
+        }
       }
       int value = total <= 0 ? 0 : static_cast<int>(on / total * 255.0);
       out.pixels[static_cast<size_t>(i) * outStride + static_cast<size_t>(j)] =

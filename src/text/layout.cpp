@@ -494,7 +494,9 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
     }
     if (t.page_lines == 0) layout.w.pageStart = mode == 0 ? t.log.log_write : message;
     if (mode == 0) recordLineAttributes(e, lines[i].flag);
+    int32_t instant = layout.cur.instant;  // once instant, the rest of the message is
     layout.cur = LineCursor{};
+    layout.cur.instant = instant;
     if (t.page_lines == 0 && mode == 0 && isTextRead(e) && e.st.vm.extrasMode == 0 &&
         e.st.persist.config.mcolkidoku != 0)
       layout.cur.read = 1;

@@ -1,7 +1,12 @@
 #include "text/text_startup.h"
 
+#include <filesystem>
+
+#include "base/sjis.h"
 #include "engine.h"
 #include "graphics/pool.h"
+#include "platform/registry.h"
+#include "shell/pump.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
 #include "text/glyph.h"
@@ -10,8 +15,27 @@
 
 namespace pendrelo {
 
+namespace {
+
+// The user settings "fontgothic" and "fontmincho" may name font files (absolute paths) that
+// replace the faces fontconfig finds; a file that does not exist is ignored.
+void loadFontSettings(Engine& e) {
+  const char* names[2] = {"fontgothic", "fontmincho"};
+  for (int face = 0; face < 2; ++face) {
+    std::string value;
+    if (!regReadUserString(e, names[face], 260, value)) continue;
+    std::string path = sjis::toUtf8(value);
+    std::error_code ec;
+    if (!path.empty() && path.front() == '/' && std::filesystem::is_regular_file(path, ec))
+      e.st.text.faceFiles[static_cast<size_t>(face)] = path;
+  }
+}
+
+}  // namespace
+
 bool textStartup(Engine& e) {
   TextState& t = e.st.text;
+  loadFontSettings(e);
   installTextLayers(e);
   installStageLayers(e);
   t.current_window = 0;
@@ -26,12 +50,36 @@ void textApplyAntiAlias(Engine& e) {
   setTextAntiAlias(e.st.text, e.st.persist.config.chranti != 0 ? 1 : 0);
 }
 
-void textResetForNewGame(Engine& e) {
+void textResetPageCounters(Engine& e) {
   TextState& t = e.st.text;
   t.page_lines = 0;
   t.pendingLines.clear();
   t.pageStore = PageStore{};
   e.st.stage.background_code = 0;
+}
+
+void textResetForNewGame(Engine& e) {
+  textResetPageCounters(e);
+}
+
+void textClearLog(Engine& e) {
+  clearLog(e);
+}
+
+void stageResetOverlay(Engine& e) {
+  StageState& s = e.st.stage;
+  s.overlayNumber = -1;
+  s.overlayHidden = true;
+  s.overlayInUse = false;
+}
+
+void textResetWindows(Engine& e) {
+  TextState& t = e.st.text;
+  hideWindow(e, t.current_window);
+  pumpStep(e);
+  clearWindowText(e, t.current_window);
+  t.current_window = 0;
+  hideWindow(e, -1);
 }
 
 void textShutdown(Engine& e) {

@@ -11,6 +11,8 @@
 #include "input/timed_waits.h"
 #include "shell/pump.h"
 #include "shell/reporters.h"
+#include "text/log_store.h"
+#include "text/message_window.h"
 #include "vm/block.h"
 #include "vm/bytecode.h"
 #include "vm/opcode_table.h"
@@ -105,7 +107,46 @@ bool buttonIndex(int i) {
   return i >= 0 && i < kScreenButtonCount;
 }
 
+// Opcodes 112 and 214: the message appears at once, the screen shakes, then the click wait.
+int32_t showShakeAndWait(Engine& e, int shakes) {
+  (void)shakes;  // the screen shake belongs to the screen changes, which are not built yet
+  cmdShowInstant(e, Operands{});
+  clickWait(e, false);
+  return 1;
+}
+
 }  // namespace
+
+int32_t cmdShow(Engine& e, const Operands&) {
+  VmState& vm = e.st.vm;
+  InputState& in = e.st.input;
+  if (vm.fast_forward != 0) {
+    checkReadForSkip(e);
+    if (vm.fast_forward == 0) clearLog(e);  // an unread message ended the fast-forward
+  }
+  in.fastForwardResume = false;
+  in.pageMark = false;
+  if (vm.fast_forward != 0) {
+    e.st.text.pendingLines.clear();
+    return 1;
+  }
+  commitPage(e);
+  clearPage(e, false);
+  showMessage(e, 0, 0, ShowOptions{true, false});
+  vm.lastVoice = -1;
+  return 1;
+}
+
+int32_t cmdShowOnPage(Engine& e, const Operands&) {
+  if (fastForward(e) || skipRequested(e)) return 1;
+  showMessage(e, 0, 0, ShowOptions{true, false});
+  e.st.vm.lastVoice = -1;
+  return 1;
+}
+
+int32_t cmdShowShake(Engine& e, const Operands& ops) {
+  return showShakeAndWait(e, ops[0]);
+}
 
 int32_t cmdChoice(Engine& e, const Operands& ops) {
   return choice(e, ops, false);

@@ -13,9 +13,9 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"append_line", "S", cmdAppendLine},                 // 1
     {"hide_window", "E", cmdHideWindow},                 // 2
     {"show_nowait", "", cmdShowNoWait},                  // 3
-    {"show", "", nullptr},                               // 4
+    {"show", "", cmdShow},                               // 4
     {"show_instant", "", cmdShowInstant},                // 5
-    {"show_on_page", "", nullptr},                       // 6
+    {"show_on_page", "", cmdShowOnPage},                 // 6
     {"clear_page", "", cmdClearPage},                    // 7
     {"choice", "EEEES", cmdChoice},                      // 8
     {"choice_hint", "EEEES", cmdChoiceHint},             // 9
@@ -121,7 +121,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"scroll_modal", "EEEEEEEEEEE", nullptr},            // 109
     {"scene_title", "SE", cmdSceneTitle},                // 110
     {"button_flags_clear", "EEEEE", cmdButtonAlways},    // 111
-    {"show_shake", "E", nullptr},                        // 112
+    {"show_shake", "E", cmdShowShake},                   // 112
     {"nop_113", "E", cmdConsumeOnly},                    // 113
     {"nop_114", "E", cmdConsumeOnly},                    // 114
     {"nop_115", "EE", cmdConsumeOnly},                   // 115
@@ -223,7 +223,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"button_label", "EESEEEE", cmdButtonLabel},         // 211
     {"slot_load", "EE", nullptr},                        // 212
     {"slot_save", "EE", nullptr},                        // 213
-    {"show_shake_214", "E", nullptr},                    // 214
+    {"show_shake_214", "E", cmdShowShake},               // 214
     {"append_name", "S", cmdAppendKind2},                // 215
     {"nop_216", "", cmdConsumeOnly},                     // 216
     {"nop_217", "", cmdConsumeOnly},                     // 217

@@ -108,4 +108,8 @@ int32_t cmdButtonMarker(Engine& e, const Operands& ops);
 int32_t cmdSliderValue(Engine& e, const Operands& ops);
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
 
+int32_t cmdShow(Engine& e, const Operands& ops);
+int32_t cmdShowOnPage(Engine& e, const Operands& ops);
+int32_t cmdShowShake(Engine& e, const Operands& ops);
+
 }  // namespace pendrelo

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,10 +19,17 @@ struct InputRun {
   std::string home, game;
   RunResult result;
 
-  explicit InputRun(const std::string& name)
-      : home(freshFolder("input_" + name + "_home")),
-        game(freshFolder("input_" + name + "_game")) {
-    writeStartupPictures(game);
+  // Player settings as "name"=dword:… lines of the user hive.
+  void settings(const std::string& lines) {
+    std::filesystem::create_directories(home + "/config");
+    std::ofstream(home + "/config/user.reg", std::ios::binary)
+        << "REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\QUOR\\Pendrelo]\r\n"
+        << lines;
+  }
+
+  explicit InputRun(const std::string& name, const GamePictures& pictures = {})
+      : home(freshFolder("input_" + name + "_home")), game(freshFolder("input_" + name + "_game")) {
+    writeStartupPictures(game, pictures);
   }
 
   // Assembles the scenario into the game folder; false (with the tool's words) on failure.

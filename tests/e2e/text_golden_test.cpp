@@ -3,6 +3,7 @@
 // files and FreeType version (recorded beside them); elsewhere the comparison is skipped.
 // PENDRELO_UPDATE_GOLDENS=1 rewrites the goldens and the record after review.
 #include <png.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -91,8 +92,10 @@ void checkGolden(const std::string& name, const std::string& source, bool antiAl
   AssembledBlock block;
   std::string error;
   ASSERT_TRUE(assembleBlock(source, block, error)) << error;
-  std::string home = freshFolder("text-" + name + "-home");
-  std::string game = freshFolder("text-" + name + "-game");
+  // The process id keeps runs of the same test from other build trees apart.
+  std::string tag = "text-" + name + "-" + std::to_string(::getpid());
+  std::string home = freshFolder(tag + "-home");
+  std::string game = freshFolder(tag + "-game");
   writeStartupPictures(game, scenePictures());
   writeBootBlock(game, block.bytes);
   std::filesystem::create_directories(home + "/config");
@@ -112,13 +115,17 @@ void checkGolden(const std::string& name, const std::string& source, bool antiAl
     return;
   }
   Picture got, want;
-  ASSERT_TRUE(readPng(shot, got));
+  ASSERT_TRUE(readPng(shot, got)) << r.output;
   ASSERT_TRUE(readPng(golden, want)) << golden;
   ASSERT_EQ(got.width, want.width);
   ASSERT_EQ(got.height, want.height);
   size_t differing = 0;
   for (size_t i = 0; i < got.rgb.size(); ++i) differing += got.rgb[i] != want.rgb[i];
   EXPECT_EQ(differing, 0u) << "screenshot " << shot << " differs from " << golden;
+  if (differing == 0) {
+    std::filesystem::remove_all(home);
+    std::filesystem::remove_all(game);
+  }
 }
 
 TEST(TextGolden, NameLineInTheBottomWindow) {

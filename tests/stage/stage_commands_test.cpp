@@ -1,0 +1,85 @@
+// The background, overlay and filter commands' guards and state changes.
+#include <gtest/gtest.h>
+
+#include "graphics/graphics_startup.h"
+#include "support/archive_writer.h"
+#include "support/engine_fixture.h"
+#include "support/startup_pictures.h"
+#include "text/message_window.h"
+#include "vm/opcode_table.h"
+
+namespace pendrelo {
+namespace {
+
+using namespace testing;
+
+Operands ops(std::initializer_list<int32_t> values) {
+  Operands o;
+  for (int32_t v : values) o.v[static_cast<size_t>(o.count++)] = v;
+  return o;
+}
+
+class StageCommands : public ::testing::Test {
+ protected:
+  TempDir dir;
+  TestEngine t;
+  Engine& e = t.e();
+  void SetUp() override {
+    e.st.platform.installFolder = dir.path() + "/";
+    ASSERT_TRUE(createNamedBuffers(e));
+    GamePictures p;
+    p.event[100] = solidPng(800, 600, 0xFF336699);
+    p.layer[55] = solidPng(800, 600, 0x80808080);
+    p.layer[70] = solidPng(800, 240, 0xFF112233);
+    writeStartupPictures(dir.path(), p);
+  }
+};
+
+TEST_F(StageCommands, GuardsAndBackgroundCodes) {
+  e.st.vm.resume_to_mark = true;
+  EXPECT_EQ(cmdBackground(e, ops({100})), 0);
+  e.st.vm.resume_to_mark = false;
+  e.st.shell.skipRequest = true;
+  EXPECT_EQ(cmdBackground(e, ops({100})), 1);
+  EXPECT_EQ(e.st.stage.background_code, 0);
+  e.st.shell.skipRequest = false;
+  EXPECT_EQ(cmdBgSum(e, ops({60, 40})), 1);
+  EXPECT_EQ(e.st.stage.background_code, 120);
+  EXPECT_EQ(cmdBgFill(e, ops({5, 0})), 1);
+  EXPECT_EQ(e.st.stage.background_code, 5);
+  EXPECT_EQ(e.st.stage.previous_background_code, 120);
+  e.st.input.skipAllWaits = true;
+  EXPECT_EQ(cmdBgSkipAll(e, ops({100})), 0);
+}
+
+TEST_F(StageCommands, FiltersApplyOnceAndEndWithTheNextBackground) {
+  EXPECT_EQ(cmdBackground(e, ops({100})), 1);
+  cmdFilterGrey(e, ops({}));
+  EXPECT_EQ(e.st.stage.filter_grey, 1);
+  EXPECT_FALSE(e.st.stage.filter_picture.empty());
+  cmdBackground(e, ops({100}));
+  EXPECT_EQ(e.st.stage.filter_grey, 0);
+  EXPECT_TRUE(e.st.stage.filter_picture.empty());
+}
+
+TEST_F(StageCommands, OverlayFollowsTheSceneWindowAndItsMark) {
+  cmdOverlayShow(e, ops({70}));
+  EXPECT_EQ(e.st.stage.overlayNumber, 70);
+  EXPECT_FALSE(e.st.stage.overlayHidden);
+  EXPECT_EQ(e.st.stage.overlay_picture.height, 240);
+  cmdOverlayHide(e, ops({}));
+  EXPECT_TRUE(e.st.stage.overlayHidden);
+  EXPECT_EQ(e.st.stage.overlayNumber, -1);
+  e.st.stage.sceneWindow = 2;  // only windows 0 and 1 have the overlay
+  cmdOverlayShow(e, ops({70}));
+  EXPECT_EQ(e.st.stage.overlayNumber, -1);
+  e.st.stage.sceneWindow = 0;
+  showWindow(e, 0);
+  showWindow(e, 1);
+  cmdOverlayMode(e, ops({1}));
+  EXPECT_TRUE(e.st.stage.overlayInUse);
+  EXPECT_FALSE(isWindowVisible(e, -1));
+}
+
+}  // namespace
+}  // namespace pendrelo
