@@ -5,6 +5,7 @@
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
+#include "input/buttons.h"
 #include "stage/picture_loaders.h"
 
 namespace pendrelo {
@@ -15,6 +16,12 @@ constexpr int kScreenW = 800, kScreenH = 600;
 
 void presentFrom(Engine& e, int32_t x, int32_t y) {
   presentRect(e, x, y, kScreenW - x, kScreenH - y, true);
+}
+
+// A new background or event screen takes the place of the previous screen's buttons.
+void resetStage(Engine& e) {
+  releaseStage(e);
+  clearButtons(e, 0);
 }
 
 }  // namespace
@@ -50,7 +57,7 @@ void redrawBackground(Engine& e, const Surface& buffer, const Rect& rect) {
 
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant) {
   StageState& s = e.st.stage;
-  releaseStage(e);
+  resetStage(e);
   bool hair = hairVariant && e.st.persist.config.hair != 0;
   if (!loadEventPicture(e, picture + offset + (hair ? 1 : 0), true, s.background_picture)) return;
   s.previous_background_code = s.background_code;
@@ -63,7 +70,7 @@ void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bo
 
 void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture) {
   StageState& s = e.st.stage;
-  releaseStage(e);
+  resetStage(e);
   if (!loadEventPicture(e, picture, false, s.background_picture)) return;
   s.previous_background_code = s.background_code;
   s.background_code = picture + 20;
@@ -75,6 +82,7 @@ void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture) {
 void showEventScreen(Engine& e, int picture, int sheet, int state) {
   StageState& s = e.st.stage;
   s.screen_state = 1;
+  clearButtons(e, 0);
   if (s.background_code != picture + 20 || s.event_picture.empty()) {
     if (!loadEventPicture(e, picture, false, s.event_picture)) return;
     s.background_code = picture + 20;

@@ -11,5 +11,8 @@ std::string toolBinary() {
 std::string sourceDir() {
   return PENDRELO_SOURCE_DIR;
 }
+std::string demoGameDir() {
+  return PENDRELO_DEMO_GAME;
+}
 
 }  // namespace pendrelo::testing

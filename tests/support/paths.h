@@ -7,5 +7,7 @@ namespace pendrelo::testing {
 std::string engineBinary();
 std::string toolBinary();
 std::string sourceDir();
+// The demo game folder the build makes.
+std::string demoGameDir();
 
 }  // namespace pendrelo::testing

@@ -1,0 +1,258 @@
+// Draws every picture of the demo game: the title, the backgrounds, the message-window frames,
+// the system and choice parts, the tile pattern and the filters.
+// Usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "canvas.h"
+
+namespace demo {
+namespace {
+
+std::string gMincho, gGothic;
+
+// Shared by the outdoor scenes: a sky, the sea and a lighthouse on a dark headland.
+void seaAndLighthouse(Canvas& c, const Colour& sea, const Colour& land, bool lit) {
+  verticalGradient(c, 380, 600, sea, mix(sea, rgb(0, 0, 0), 0.6f));
+  for (int y = 384; y < 600; y += 7)  // glints on the water
+    for (int x = (y * 37) % 53; x < 800; x += 90 + (y % 5) * 11)
+      rect(c, x, y, x + 18 + (y % 13), y + 1, rgb(255, 255, 255, 0.10f));
+  roundRect(c, 470, 350, 900, 700, 140, land);
+  roundRectGradient(c, 610, 210, 642, 372, 4, rgb(236, 232, 222), rgb(170, 160, 150));
+  for (int k = 0; k < 3; ++k) rect(c, 610, 240 + k * 40, 643, 252 + k * 40, rgb(170, 48, 44));
+  rect(c, 604, 196, 649, 212, rgb(40, 40, 48));
+  roundRect(c, 614, 172, 639, 198, 3, lit ? rgb(255, 236, 160) : rgb(120, 130, 140));
+  roundRect(c, 606, 160, 647, 174, 6, rgb(40, 40, 48));
+  if (lit) glow(c, 626, 186, 120, rgb(255, 230, 150, 0.7f));
+}
+
+Canvas titleBackground() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 390, rgb(22, 26, 66), rgb(238, 140, 92));
+  stars(c, 90, 200, 7);
+  glow(c, 250, 392, 260, rgb(255, 190, 120, 0.8f));
+  disc(c, 250, 388, 34, rgb(255, 226, 170));
+  seaAndLighthouse(c, rgb(60, 62, 110), rgb(24, 22, 40), true);
+  for (int k = 0; k < 6; ++k)
+    disc(c, 120 + k * 110.f, 90 + (k % 3) * 24.f, 60, rgb(255, 255, 255, 0.04f), 40);
+  centredText(c, gMincho, 64, "灯りの届く場所", 400, 170, rgb(255, 248, 236), rgb(30, 10, 40));
+  centredText(c, gGothic, 18, "— Pendrelo demo —", 400, 214, rgb(255, 236, 210), rgb(30, 10, 40));
+  return c;
+}
+
+// Two rows of title buttons, each with the states normal, hover, pressed, inactive side by side.
+Canvas titleButtons() {
+  constexpr int kW = 240, kH = 50;
+  Canvas c(kW * 4, kH * 2);
+  const char* labels[2] = {"はじめから", "おわる"};
+  for (int row = 0; row < 2; ++row)
+    for (int state = 0; state < 4; ++state) {
+      int x = state * kW, y = row * kH, dy = state == 2 ? 2 : 0;
+      roundRect(c, x + 10.f, y + 8.f, x + kW - 6.f, y + kH - 2.f, 14, rgb(0, 0, 0, 0.35f), 6);
+      Colour top = state == 1 ? rgb(255, 214, 150, 0.95f) : rgb(40, 36, 70, 0.80f);
+      Colour bottom = state == 1 ? rgb(220, 120, 80, 0.95f) : rgb(20, 18, 40, 0.85f);
+      if (state == 3) top = bottom = rgb(70, 70, 70, 0.6f);
+      roundRectGradient(c, x + 8.f, y + 4.f + dy, x + kW - 8.f, y + kH - 6.f + dy, 14, top, bottom);
+      roundRect(c, x + 12.f, y + 6.f + dy, x + kW - 12.f, y + 8.f + dy, 1,
+                rgb(255, 255, 255, 0.25f));
+      Colour ink = state == 3   ? rgb(150, 150, 150)
+                   : state == 1 ? rgb(60, 20, 20)
+                                : rgb(255, 244, 226);
+      Colour shadow = state == 1 ? rgb(255, 240, 220, 0.6f) : rgb(0, 0, 0, 0.5f);
+      centredText(c, gMincho, 24, labels[row], x + kW / 2, y + 33 + dy, ink, shadow);
+    }
+  return c;
+}
+
+Canvas harbourDusk() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 390, rgb(92, 120, 190), rgb(250, 190, 150));
+  glow(c, 640, 380, 300, rgb(255, 210, 160, 0.6f));
+  for (int k = 0; k < 5; ++k)
+    roundRect(c, 60.f + k * 170, 80.f + (k % 2) * 50, 200.f + k * 170, 110.f + (k % 2) * 50, 15,
+              rgb(255, 240, 230, 0.35f), 10);
+  verticalGradient(c, 380, 600, rgb(90, 110, 160), rgb(30, 40, 70));
+  // The quay and its houses on the left.
+  rect(c, 0, 450, 420, 600, rgb(70, 62, 60));
+  rect(c, 0, 446, 420, 452, rgb(120, 110, 100));
+  for (int k = 0; k < 4; ++k) {
+    int x = 10 + k * 100, top = 300 + (k % 2) * 30;
+    rect(c, x, top, x + 86, 446, mix(rgb(170, 130, 110), rgb(120, 110, 130), k / 3.f));
+    roundRect(c, x - 6.f, top - 30.f, x + 92.f, top + 4.f, 4, rgb(80, 50, 50));
+    for (int wy = top + 20; wy < 420; wy += 46)
+      rect(c, x + 18, wy, x + 38, wy + 22, rgb(255, 220, 150, 0.9f));
+  }
+  seaAndLighthouse(c, rgb(90, 110, 160), rgb(40, 44, 60), false);
+  return c;
+}
+
+Canvas lighthouseRoom() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 460, rgb(120, 92, 70), rgb(90, 66, 52));
+  verticalGradient(c, 460, 600, rgb(96, 64, 44), rgb(60, 40, 28));
+  for (int x = 0; x < 800; x += 64) rect(c, x, 460, x + 2, 600, rgb(40, 26, 18, 0.5f));
+  // A round window with the night sea.
+  disc(c, 400, 230, 132, rgb(60, 44, 34));
+  disc(c, 400, 230, 118, rgb(20, 30, 70));
+  for (unsigned k = 0, seed = 11; k < 40; ++k) {  // stars through the glass
+    seed = seed * 1103515245u + 12345u;
+    float x = 290 + static_cast<float>((seed >> 8) % 220),
+          y = 120 + static_cast<float>((seed >> 20) % 140);
+    if (std::hypot(x - 400, y - 230) < 108) disc(c, x, y, 0.9f, rgb(255, 255, 240, 0.8f));
+  }
+  rect(c, 282, 268, 518, 272, rgb(60, 44, 34));
+  rect(c, 398, 112, 402, 348, rgb(60, 44, 34));
+  // A lamp on a table, and its warm light.
+  glow(c, 640, 330, 260, rgb(255, 200, 120, 0.55f));
+  roundRect(c, 520, 420, 800, 440, 6, rgb(70, 44, 30));
+  rect(c, 540, 440, 556, 600, rgb(60, 38, 26));
+  roundRectGradient(c, 618, 330, 662, 410, 10, rgb(255, 236, 180), rgb(230, 170, 90));
+  roundRect(c, 610, 404, 670, 422, 4, rgb(50, 40, 36));
+  // Shelves of letters on the left.
+  rect(c, 60, 160, 230, 430, rgb(70, 46, 32));
+  for (int s = 0; s < 4; ++s)
+    for (int k = 0; k < 8; ++k)
+      rect(c, 70 + k * 19, 175 + s * 64, 84 + k * 19, 220 + s * 64,
+           mix(rgb(230, 220, 200), rgb(180, 160, 140), static_cast<float>((k * 3 + s) % 5) / 4));
+  return c;
+}
+
+Canvas nightSea() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 390, rgb(6, 10, 30), rgb(30, 44, 90));
+  stars(c, 260, 360, 3);
+  disc(c, 150, 110, 30, rgb(250, 246, 220));
+  glow(c, 150, 110, 120, rgb(200, 210, 255, 0.3f));
+  seaAndLighthouse(c, rgb(20, 30, 70), rgb(10, 10, 20), true);
+  // The beam over the water.
+  for (int y = 150; y < 230; ++y)
+    for (int x = 0; x < 610; ++x) {
+      float spread = (610 - x) * 0.12f + 6;
+      float d = std::abs(y - (186 - (610 - x) * 0.05f)) / spread;
+      if (d < 1) c.blend(x, y, rgb(255, 240, 190), 0.35f * (1 - d) * (x / 610.f));
+    }
+  return c;
+}
+
+Canvas dawnShore() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 390, rgb(140, 180, 230), rgb(255, 226, 200));
+  glow(c, 120, 390, 280, rgb(255, 240, 200, 0.9f));
+  for (int k = 0; k < 4; ++k)
+    roundRect(c, 300.f + k * 120, 60.f + k * 30, 420.f + k * 120, 84.f + k * 30, 12,
+              rgb(255, 255, 255, 0.5f), 12);
+  seaAndLighthouse(c, rgb(110, 160, 200), rgb(70, 90, 80), false);
+  verticalGradient(c, 520, 600, rgb(230, 210, 170), rgb(200, 180, 140));
+  return c;
+}
+
+const Colour kDesigns[5] = {rgb(18, 24, 56), rgb(60, 18, 34), rgb(16, 46, 36), rgb(64, 46, 26),
+                            rgb(34, 38, 46)};
+
+// A translucent panel with a soft rim and, for windows with a name line, a name plate.
+Canvas windowFrame(int w, int h, int design, bool namePlate) {
+  Canvas c(w, h);
+  Colour base = kDesigns[design];
+  Colour top = base, bottom = mix(base, rgb(0, 0, 0), 0.5f);
+  top.a = 0.78f, bottom.a = 0.88f;
+  float y0 = namePlate ? 20 : 6;
+  roundRect(c, 8, y0 + 4, w - 4.f, h - 2.f, 18, rgb(0, 0, 0, 0.4f), 8);
+  roundRectGradient(c, 6, y0, w - 6.f, h - 6.f, 16, top, bottom);
+  roundRect(c, 10, y0 + 4, w - 10.f, y0 + 6, 1, rgb(255, 255, 255, 0.22f));
+  if (namePlate) {  // a fading rule under the speaker's name
+    Colour accent = mix(base, rgb(255, 210, 150), 0.6f);
+    for (int x = 36; x < 330; ++x) {
+      accent.a = 0.9f * (1 - (x - 36) / 294.f);
+      c.blend(x, 62, accent);
+      c.blend(x, 63, accent, 0.5f);
+    }
+    disc(c, 36, 62.5f, 3, mix(base, rgb(255, 230, 190), 0.8f));
+  }
+  return c;
+}
+
+Canvas systemParts() {
+  Canvas c(320, 76);
+  const char* labels[8] = {"SKIP", "AUTO", "LOG", "VOICE", "SAVE", "LOAD", "CONF", "HIDE"};
+  for (int state = 0; state < 4; ++state)
+    for (int k = 0; k < 8; ++k) {
+      float x = k * 40.f, y = state * 19.f;
+      Colour fill = state == 1   ? rgb(255, 210, 150, 0.9f)
+                    : state == 2 ? rgb(255, 160, 90, 0.95f)
+                                 : rgb(255, 255, 255, state == 3 ? 0.08f : 0.18f);
+      roundRect(c, x + 1, y + 1, x + 39, y + 18, 6, fill);
+      Colour ink = state == 3   ? rgb(150, 150, 150)
+                   : state == 0 ? rgb(240, 240, 250)
+                                : rgb(50, 20, 10);
+      int width = drawText(nullptr, gGothic, 10, labels[k], 0, 0, ink);
+      drawText(&c, gGothic, 10, labels[k], static_cast<int>(x) + 20 - width / 2,
+               static_cast<int>(y) + 14, ink);
+    }
+  return c;
+}
+
+// Item backgrounds of the choice box: rows of 33 pixels for normal, hover and pressed; the middle
+// strip (x 50-78) repeats, so it varies only from top to bottom.
+Canvas choiceParts() {
+  Canvas c(128, 99);
+  for (int state = 0; state < 3; ++state) {
+    float y = state * 33.f;
+    Colour top = state == 0   ? rgb(36, 40, 84, 0.92f)
+                 : state == 1 ? rgb(240, 150, 90, 0.95f)
+                              : rgb(180, 90, 50, 0.95f);
+    Colour bottom = mix(top, rgb(0, 0, 0), 0.35f);
+    bottom.a = top.a;
+    roundRectGradient(c, 2, y + 1, 126, y + 32, 14, top, bottom);
+    roundRect(c, 10, y + 3, 118, y + 4.5f, 1, rgb(255, 255, 255, 0.3f));
+  }
+  return c;
+}
+
+// The tile wipe's threshold strips: pixel (j, i) of strip k is black once k reaches the cell's
+// place in an ordered dither, so the tiles fill in a scattered order.
+Canvas tilePattern() {
+  static const int kOrder[8][8] = {{0, 8, 2, 10, 0, 8, 2, 10}, {12, 4, 13, 6, 12, 4, 13, 6},
+                                   {3, 11, 1, 9, 3, 11, 1, 9}, {13, 7, 12, 5, 13, 7, 12, 5},
+                                   {0, 8, 2, 10, 0, 8, 2, 10}, {12, 4, 13, 6, 12, 4, 13, 6},
+                                   {3, 11, 1, 9, 3, 11, 1, 9}, {13, 7, 12, 5, 13, 7, 12, 5}};
+  Canvas c(448, 8, rgb(255, 255, 255));
+  for (int k = 0; k < 14; ++k)
+    for (int i = 0; i < 8; ++i)
+      for (int x = 0; x < 32; ++x)
+        if (kOrder[i][x % 8] <= k) c.at(k * 32 + x, i) = rgb(0, 0, 0);
+  return c;
+}
+
+bool save(const Canvas& c, const std::string& dir, const std::string& name) {
+  if (writePng(c, dir + "/" + name + ".png")) return true;
+  std::fprintf(stderr, "make_pictures: cannot write %s/%s.png\n", dir.c_str(), name.c_str());
+  return false;
+}
+
+}  // namespace
+}  // namespace demo
+
+int main(int argc, char** argv) {
+  using namespace demo;
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT\n");
+    return 2;
+  }
+  std::string out = argv[1];
+  gMincho = argv[2];
+  gGothic = argv[3];
+  bool ok = save(tilePattern(), out, "event2") && save(choiceParts(), out, "event3") &&
+            save(titleBackground(), out, "event10") && save(titleButtons(), out, "event11") &&
+            save(harbourDusk(), out, "event12") && save(lighthouseRoom(), out, "event13") &&
+            save(nightSea(), out, "event14") && save(dawnShore(), out, "event15") &&
+            save(systemParts(), out, "layer40");
+  for (int design = 0; design < 5 && ok; ++design)
+    ok = save(windowFrame(800, 180, design, true), out, "layer" + std::to_string(design)) &&
+         save(windowFrame(800, 240, design, true), out, "layer" + std::to_string(10 + design)) &&
+         save(windowFrame(800, 600, design, false), out, "layer" + std::to_string(20 + design));
+  Canvas grey(800, 600, rgb(110, 100, 90, 0.35f));
+  Canvas tint(800, 600, rgb(255, 214, 170));
+  ok = ok && save(grey, out, "layer55") && save(tint, out, "layer56");
+  return ok ? 0 : 1;
+}

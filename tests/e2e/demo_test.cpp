@@ -1,0 +1,168 @@
+// The demo game played headless with its own script (demo/play.input): the title, the story
+// down both branches of the choice, back to the title each time, and the close box at the end.
+// The dumps the script takes show where the scenario stands; the screenshots that each step
+// shows something, and something different.
+#include <png.h>
+
+#include <gtest/gtest.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "support/paths.h"
+#include "support/scenario_files.h"
+
+namespace pendrelo::testing {
+namespace {
+
+struct DemoRun {
+  std::string home;
+  RunResult result;
+};
+
+// One play-through serves every test: the script writes its dumps and shots into the home.
+const DemoRun& demoRun() {
+  static const DemoRun run = [] {
+    DemoRun r;
+    r.home = freshFolder("demo_home");
+    std::string script = readText(sourceDir() + "/demo/play.input");
+    const std::string folder = "screenshots/";
+    for (size_t at = 0; (at = script.find(folder, at)) != std::string::npos;) {
+      script.replace(at, folder.size(), r.home + "/");
+      at += r.home.size() + 1;
+    }
+    std::ofstream(r.home + "/play.input") << script;
+    r.result = runEngine({"--headless", "--home", r.home, "--game", demoGameDir(), "--input",
+                          r.home + "/play.input", "--dump", r.home + "/final.json"});
+    return r;
+  }();
+  return run;
+}
+
+nlohmann::json dumpOf(const std::string& name) {
+  return nlohmann::json::parse(readText(demoRun().home + "/" + name + ".json"), nullptr, false);
+}
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+};
+
+Shot shotOf(const std::string& name) {
+  Shot s;
+  std::string path = demoRun().home + "/" + name + ".png";
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
+  image.format = PNG_FORMAT_RGB;
+  s.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) return {};
+  s.width = static_cast<int>(image.width);
+  s.height = static_cast<int>(image.height);
+  return s;
+}
+
+size_t distinctColours(const Shot& s) {
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 2 < s.rgb.size(); i += 3)
+    colours.insert(uint32_t{s.rgb[i]} << 16 | uint32_t{s.rgb[i + 1]} << 8 | s.rgb[i + 2]);
+  return colours.size();
+}
+
+double differingShare(const Shot& a, const Shot& b) {
+  size_t differing = 0;
+  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
+    differing +=
+        a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+  return static_cast<double>(differing) / static_cast<double>(a.rgb.size() / 3);
+}
+
+TEST(Demo, PlaysThroughAndEndsAtTheCloseBox) {
+  const DemoRun& run = demoRun();
+  ASSERT_EQ(run.result.exitCode, 0) << run.result.output;
+  nlohmann::json d = dumpOf("final");
+  ASSERT_FALSE(d.is_discarded()) << run.result.output;
+  EXPECT_TRUE(d["exitConfirmed"].get<bool>());
+  // The only box of the whole play-through is the quit confirmation of the close box: a missing
+  // picture or a broken block would have shown its own report.
+  ASSERT_EQ(d["reports"].size(), 1u) << d["reports"].dump();
+  EXPECT_EQ(d["reports"][0]["kind"], "confirm");
+  EXPECT_EQ(d["reports"][0]["text"], "ゲームを終了します。よろしいですか？");
+}
+
+struct Step {
+  const char* dump;
+  int block, label;
+  int starts, path;  // w[2]: play-throughs started; w[3]: 1 the letter, 2 the lamp
+};
+
+TEST(Demo, EachStepStandsWhereTheStorySays) {
+  const Step steps[] = {
+      {"01-title", 5, 0, 0, 0},       {"03-harbour", 48, 0, 1, 0},      {"05-room", 48, 1, 1, 0},
+      {"06-choice", 48, 1, 1, 0},     {"07-letter", 48, 2, 1, 1},       {"08-dawn", 48, 4, 1, 1},
+      {"10-title-again", 5, 0, 1, 1}, {"11-choice-again", 48, 1, 2, 0}, {"12-lamp", 48, 3, 2, 2},
+      {"13-dawn-again", 48, 4, 2, 2}, {"14-title-last", 5, 0, 2, 2},
+  };
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.dump);
+    nlohmann::json d = dumpOf(s.dump);
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["currentScenario"], s.block);
+    EXPECT_EQ(d["currentLabel"], s.label);
+    EXPECT_EQ(d["words"][2], s.starts);
+    EXPECT_EQ(d["words"][3], s.path);
+    EXPECT_TRUE(d["reports"].empty()) << d["reports"].dump();
+  }
+}
+
+TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
+  const char* names[] = {"01-title",  "02-title-hover", "03-harbour", "04-mio", "05-room",
+                         "06-choice", "07-letter",      "08-dawn",    "09-end", "12-lamp"};
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  std::vector<Shot> shots;
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    shots.push_back(shotOf(name));
+    ASSERT_EQ(shots.back().width, 800);
+    ASSERT_EQ(shots.back().height, 600);
+    // Drawn scenes with text have thousands of colours; a blank or flat screen has a few.
+    EXPECT_GT(distinctColours(shots.back()), 1000u);
+  }
+  for (size_t i = 1; i < shots.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    EXPECT_GT(differingShare(shots[i - 1], shots[i]), 0.002);
+  }
+  // Hovering lights the start button only; the title itself stays.
+  EXPECT_LT(differingShare(shots[0], shots[1]), 0.05);
+  // Back at the title after a play-through, the screen is the title again.
+  EXPECT_LT(differingShare(shots[0], shotOf("10-title-again")), 0.01);
+  EXPECT_LT(differingShare(shots[0], shotOf("14-title-last")), 0.01);
+}
+
+// The title's quit button asks first: "no" keeps the title up, "yes" ends the engine.
+TEST(Demo, TheQuitButtonAsksBeforeEnding) {
+  std::string home = freshFolder("demo_quit_home");
+  std::ofstream(home + "/quit.input") << "answer no\n"
+                                         "1000 click 400 470\n"
+                                         "2000 dump " +
+                                             home +
+                                             "/after-no.json\n"
+                                             "3000 click 400 470\n";
+  RunResult r = runEngine({"--headless", "--home", home, "--game", demoGameDir(), "--input",
+                           home + "/quit.input", "--dump", home + "/final.json"});
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  nlohmann::json afterNo = nlohmann::json::parse(readText(home + "/after-no.json"), nullptr, false);
+  ASSERT_FALSE(afterNo.is_discarded()) << r.output;
+  EXPECT_EQ(afterNo["currentScenario"], 5);
+  EXPECT_FALSE(afterNo["exitConfirmed"].get<bool>());
+  nlohmann::json d = nlohmann::json::parse(readText(home + "/final.json"), nullptr, false);
+  EXPECT_TRUE(d["exitConfirmed"].get<bool>());
+  ASSERT_EQ(d["reports"].size(), 2u) << d["reports"].dump();
+  for (const auto& report : d["reports"])
+    EXPECT_EQ(report["text"], "ゲームを終了します。よろしいですか？");
+  EXPECT_EQ(d["words"][2], 0);  // the story never started
+}
+
+}  // namespace
+}  // namespace pendrelo::testing
