@@ -7,6 +7,7 @@
 #include "graphics/pool.h"
 #include "platform/registry.h"
 #include "shell/pump.h"
+#include "shell/reporters.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
 #include "text/glyph.h"
@@ -40,10 +41,20 @@ bool textStartup(Engine& e) {
   installStageLayers(e);
   t.current_window = 0;
   t.visibleWindows.clear();
-  if (!loadLayerPicture(e, kSystemPartsPicture, t.systemParts)) return false;
-  if (!loadEventPicture(e, kChoicePartsPicture, false, t.choiceParts)) return false;
-  if (!loadWindowFrame(e, 0, 0)) return false;
-  return buildTilePattern(e);
+  // A game folder without its start-up pictures would otherwise end the game in silence; the
+  // report names the picture that is missing.
+  const char* missing = nullptr;
+  if (!loadLayerPicture(e, kSystemPartsPicture, t.systemParts)) {
+    missing = "system parts";
+  } else if (!loadEventPicture(e, kChoicePartsPicture, false, t.choiceParts)) {
+    missing = "choice parts";
+  } else if (!loadWindowFrame(e, 0, 0)) {
+    missing = "window frame";
+  } else if (!buildTilePattern(e)) {
+    missing = "tile pattern";
+  }
+  if (missing) fatalError(e, 14, missing);
+  return missing == nullptr;
 }
 
 void textApplyAntiAlias(Engine& e) {

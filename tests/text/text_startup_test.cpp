@@ -21,7 +21,6 @@ TEST(TextStartup, LoadsTheStartUpPicturesTheTestHelperWrites) {
   Engine& e = t.e();
   e.st.platform.installFolder = dir.path() + "/";
   ASSERT_TRUE(createNamedBuffers(e));
-  EXPECT_FALSE(textStartup(e));  // an empty folder has none of them
   writeStartupPictures(dir.path());
   ASSERT_TRUE(textStartup(e));
   EXPECT_FALSE(e.st.text.systemParts.empty());
@@ -32,6 +31,19 @@ TEST(TextStartup, LoadsTheStartUpPicturesTheTestHelperWrites) {
   EXPECT_FALSE(isWindowVisible(e, -1));
   textShutdown(e);
   EXPECT_TRUE(e.st.text.windows[0].textLayer.empty());
+}
+
+TEST(TextStartup, AFolderWithoutThemIsAFatalErrorNamingThePicture) {
+  TempDir dir;
+  TestEngine t;
+  Engine& e = t.e();
+  e.st.platform.installFolder = dir.path() + "/";
+  ASSERT_TRUE(createNamedBuffers(e));
+  EXPECT_FALSE(textStartup(e));
+  ASSERT_EQ(e.st.shell.reports.size(), 1u);
+  EXPECT_EQ(e.st.shell.reports[0].code, 14);
+  EXPECT_NE(e.st.shell.reports[0].text.find("ＣＧ[system parts]"), std::string::npos);
+  textShutdown(e);
 }
 
 }  // namespace
