@@ -143,7 +143,6 @@ Canvas dawnShore() {
     roundRect(c, 300.f + k * 120, 60.f + k * 30, 420.f + k * 120, 84.f + k * 30, 12,
               rgb(255, 255, 255, 0.5f), 12);
   seaAndLighthouse(c, rgb(110, 160, 200), rgb(70, 90, 80), false);
-  verticalGradient(c, 520, 600, rgb(230, 210, 170), rgb(200, 180, 140));
   return c;
 }
 

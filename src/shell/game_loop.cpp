@@ -7,7 +7,6 @@
 #include "input/flags.h"
 #include "input/overlay.h"
 #include "persist/persist.h"
-#include "shell/input_hooks.h"
 #include "shell/pump.h"
 #include "shell/window_proc.h"
 #include "stage/background.h"
@@ -63,7 +62,6 @@ bool initialise(Engine& e) {
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   clearInputFlags(e);
   installInputOverlay(e);
-  wireInputHooks(e);
   s.minimised = false;
   e.st.graphics.displayState = 0;
   for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;
