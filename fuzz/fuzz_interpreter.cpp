@@ -12,6 +12,7 @@
 namespace {
 
 constexpr uint64_t kMaxSteps = 4096;
+constexpr uint32_t kMaxVirtualMs = 20000;
 constexpr size_t kHeaderSize = 12;
 
 // The input as a block when its header fits it, otherwise as the bytecode of a block with no
@@ -32,9 +33,12 @@ std::vector<uint8_t> blockFrom(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pendrelo;
-  // One host for the whole run: its picture buffer is large, and nothing of it steers the VM.
-  static host::HeadlessHost host(host::InputScript{}, "");
-  Engine e(host, RunOptions{});
+  // A fresh host per input, so its virtual clock starts at 0: a command that waits for input
+  // that never comes ends when the run's virtual time is up, as a headless run does.
+  host::HeadlessHost host(host::InputScript{}, "");
+  RunOptions options;
+  options.runMs = kMaxVirtualMs;
+  Engine e(host, options);
   VmState& vm = e.st.vm;
   vm.blockBuffer = blockFrom(data, size);
   const uint8_t* b = vm.blockBuffer.data();

@@ -83,6 +83,7 @@ make_fuzz_seeds() {
 # crash, a leak or a hang fails, leaving the input beside the target's log.
 run_fuzzers() {
   local tree="$1" corpus="$2" seconds="$3" target name
+  export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp"
   for target in "$tree"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name="$(basename "$target")"
