@@ -2,6 +2,7 @@
 #include "graphics/primitives.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "graphics/clip.h"
@@ -12,9 +13,25 @@
 namespace pendrelo {
 namespace {
 
+// Whether the rows of r and of its destination lie back to back in both surfaces (whole rows
+// without padding), so that a per-pixel row routine can run over them as one long row.
+bool rowsAreOneRun(const Surface& d, const Surface& s, const Rect& r) {
+  int64_t w = r.right - r.left;
+  return w == d.width && w == s.width && strideOf(d) == static_cast<size_t>(w) * d.bytesPerPixel &&
+         strideOf(s) == static_cast<size_t>(w) * s.bytesPerPixel &&
+         w * (r.bottom - r.top) <= INT32_MAX;
+}
+
+// Row routines are per pixel, so whole rows back to back run as one: the per-row set-up of the
+// vector routines is paid once per call instead of once per row.
 template <class Row>
 void eachRow(const Surface& d, Point dp, const Surface& s, const Rect& r, Row row) {
   int w = r.right - r.left;
+  if (rowsAreOneRun(d, s, r)) {
+    int h = r.bottom - r.top;
+    row(pixelOf(d, dp.x, dp.y + h - 1), pixelOf(s, r.left, r.bottom - 1), w * h);
+    return;
+  }
   for (int32_t y = r.top; y < r.bottom; ++y)
     row(pixelOf(d, dp.x, dp.y + y - r.top), pixelOf(s, r.left, y), w);
 }

@@ -1,6 +1,7 @@
 // The colour, mask and rectangle operations beside blit: paintMask, fillRect, invert, grey,
 // clear, the alpha queries, the average of two pictures and the horizontal blur.
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <vector>
 
@@ -27,7 +28,14 @@ void eachPixelIn(const Surface& d, const Rect& r, PixelRule rule) {
 
 void fillSolid3(const Surface& d, const Rect& r, uint32_t colour) {
   auto fill = rowKernels().fillSolid3;
-  eachLine(d, r, [fill, colour](uint8_t* p, int w) { fill(p, w, colour); });
+  int32_t w = r.right - r.left, h = r.bottom - r.top;
+  // Whole rows without padding lie back to back: one long run spares the per-row set-up.
+  if (w == d.width && strideOf(d) == static_cast<size_t>(w) * 3 &&
+      static_cast<int64_t>(w) * h <= INT32_MAX) {
+    fill(pixelOf(d, 0, r.bottom - 1), w * h, colour);
+    return;
+  }
+  eachLine(d, r, [fill, colour](uint8_t* p, int n) { fill(p, n, colour); });
 }
 
 void fill3(const Surface& d, const Rect& r, uint32_t colour, int mode) {

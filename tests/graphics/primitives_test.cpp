@@ -311,6 +311,22 @@ TEST(FillRect, RulesByDestinationAndMode) {
   }
 }
 
+TEST(RectOps, SolidFillOfWholeRowsLeavesTheOtherRows) {
+  // 4 pixels wide: rows without padding take the one-run path; 5 wide: padded rows do not.
+  for (int width : {4, 5}) {
+    OwnedSurface dest(width, 4, 3);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < width; ++x) dest.set(x, y, {9, 9, 9});
+    EXPECT_TRUE(fillRect(dest.s, {0, 1, width, 3}, 0xFF010203, 0));
+    for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < width; ++x) {
+        Px want = (y == 1 || y == 2) ? Px{3, 2, 1} : Px{9, 9, 9};
+        EXPECT_EQ(dest.get(x, y), want) << "width " << width << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(RectOps, InvertGreyClear) {
   OwnedSurface rgb(2, 1, 3), rgba(2, 1, 4);
   rgb.set(0, 0, {255, 255, 255});
@@ -382,6 +398,30 @@ TEST(BoxBlur, RunningSumDarkensTheEnds) {
   EXPECT_EQ(out.get(0, 0)[2], 199);
   ASSERT_TRUE(boxBlur(out.s, src.s, 0));
   EXPECT_TRUE(out == src);
+}
+
+}  // namespace
+}  // namespace pendrelo
+
+namespace pendrelo {
+namespace {
+
+// Whole rows that lie back to back are blended as one long row: the result must be what blending
+// row by row gives, with and without row padding in the destination.
+TEST(Blit, WholeRowsAtOnceEqualRowByRow) {
+  std::mt19937 rng(7);
+  for (int width : {40, 41}) {
+    for (int mode : {0, 1, 2, 3}) {
+      testing::OwnedSurface source(width, 6, 4), byRows(width, 6, 3);
+      source.randomise(rng);
+      byRows.randomise(rng);
+      testing::OwnedSurface whole(byRows);
+      for (int y = 0; y < 6; ++y)
+        ASSERT_TRUE(blit(byRows.s, {0, y}, source.s, {0, y, width, y + 1}, mode, nullptr));
+      ASSERT_TRUE(blit(whole.s, {0, 0}, source.s, {0, 0, width, 6}, mode, nullptr));
+      EXPECT_TRUE(whole == byRows) << "width " << width << " mode " << mode;
+    }
+  }
 }
 
 }  // namespace
