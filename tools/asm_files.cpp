@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "platform/atomic_file.h"
+
 namespace pendrelo::tool {
 
 namespace {
@@ -41,15 +43,7 @@ bool readTextFile(const std::string& path, std::string& out) {
 }
 
 bool writeOutputAtomic(const std::string& path, const std::vector<uint8_t>& data) {
-  std::string temp = path + ".tmp";
-  FilePtr f(std::fopen(temp.c_str(), "wb"));
-  if (!f) return false;
-  bool ok =
-      std::fwrite(data.data(), 1, data.size(), f.get()) == data.size() && std::fflush(f.get()) == 0;
-  ok = std::fclose(f.release()) == 0 && ok;
-  if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
-  std::remove(temp.c_str());
-  return false;
+  return writeFileAtomically(path, data) == WriteResult::Ok;
 }
 
 }  // namespace pendrelo::tool

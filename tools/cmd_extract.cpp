@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "platform/atomic_file.h"
 #include "resource/archive.h"
 #include "resource/file.h"
 #include "resource/packed_entry.h"
@@ -68,7 +69,7 @@ int runExtract(const Args& args) {
   } else if (!decodeForOutput(entry, out, why)) {
     return fail("entry " + args[1] + ": " + why);
   }
-  if (!writeFileAtomically(args[2], out.data(), out.size())) return fail("cannot write " + args[2]);
+  if (writeFileAtomically(args[2], out) != WriteResult::Ok) return fail("cannot write " + args[2]);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/le.h"
 #include "commands.h"
+#include "platform/atomic_file.h"
 #include "resource/file.h"
 #include "resource/lzss.h"
 #include "resource/lzss_encode.h"
@@ -145,7 +146,7 @@ int runPack(const Args& args) {
     entries.push_back(std::move(entry));
   }
   Bytes archive = archiveOf(entries);
-  if (!writeFileAtomically(args[0], archive.data(), archive.size())) {
+  if (writeFileAtomically(args[0], archive) != WriteResult::Ok) {
     std::fprintf(stderr, "pack: cannot write %s\n", args[0].c_str());
     return 1;
   }

@@ -88,20 +88,6 @@ int64_t File::seek(int64_t offset, int origin) {
   return ::lseek(fd_, offset, kWhence[origin]);
 }
 
-bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size) {
-  std::string temp = path + ".partXXXXXX";
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) return false;
-  File f;
-  f.fd_ = fd;
-  f.path_ = temp;
-  bool ok = f.write(data, size) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
-  f = File();  // closes it
-  if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temp.c_str());
-  return false;
-}
-
 namespace {
 
 bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {

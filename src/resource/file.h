@@ -39,16 +39,10 @@ class File {
   int64_t seek(int64_t offset, int origin);  // origin 0 start, 1 current, 2 end; -1 on failure
 
  private:
-  friend bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size);
-
   int fd_ = -1;
   std::string path_;
   const FileFaultHook* hook_ = nullptr;
 };
-
-// Writes a whole file through a temporary file in the same folder, flushed and renamed over
-// `path`, so readers see the old file or the new one and a failure leaves nothing behind.
-bool writeFileAtomically(const std::string& path, const uint8_t* data, size_t size);
 
 // folder + "/" + name, taking an entry of the folder whose name differs only in ASCII case when
 // the exact name is absent (game folders copied from a Windows disc are often upper-case).

@@ -1,11 +1,11 @@
 #include "shell/dump.h"
 
 #include <cstdio>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "base/sjis.h"
 #include "engine.h"
+#include "platform/atomic_file.h"
 
 namespace pendrelo {
 
@@ -70,21 +70,11 @@ std::string dumpJson(Engine& e) {
 }
 
 bool writeDump(Engine& e, const std::string& path) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out << dumpJson(e);
-    out.flush();
-    if (!out) {
-      std::fprintf(stderr, "pendrelo: cannot write the dump %s\n", path.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::fprintf(stderr, "pendrelo: cannot write the dump %s\n", path.c_str());
-    return false;
-  }
-  return true;
+  std::string text = dumpJson(e);
+  std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (writeFileAtomically(path, bytes) == WriteResult::Ok) return true;
+  std::fprintf(stderr, "pendrelo: cannot write the dump %s\n", path.c_str());
+  return false;
 }
 
 }  // namespace pendrelo
