@@ -4,7 +4,9 @@
 source "$(dirname "$0")/scripts/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
-build_tree "$ROOT/build"
+# Every option the tests rely on is set here: run.sh configures the same tree without them.
+build_tree "$ROOT/build" -DPENDRELO_TESTS=ON -DPENDRELO_BENCH=ON -DPENDRELO_SDL=ON \
+  -DPENDRELO_SANITIZE=OFF -DPENDRELO_FUZZ=OFF
 
 # The parsers' fuzz targets, each for a bounded time, when clang is at hand.
 if command -v clang++ >/dev/null 2>&1; then
@@ -17,7 +19,7 @@ fi
 cd "$ROOT/build"
 # The window tests need a display: without one they run inside a virtual X server.
 if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j "$(ncpu)"
+  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -j "$(ncpu)"
 else
-  ctest --output-on-failure -j "$(ncpu)"
+  ctest --output-on-failure --no-tests=error -j "$(ncpu)"
 fi

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
 #include "graphics/graphics_startup.h"

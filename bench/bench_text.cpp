@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "host/headless/headless_host.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/le.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "host/headless/headless_host.h"
 #include "vm/interpreter.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "host/headless/headless_host.h"
 
 namespace pendrelo::fuzz {

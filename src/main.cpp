@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "host/headless/headless_host.h"
 #include "shell/command_line.h"
 #include "shell/dump.h"

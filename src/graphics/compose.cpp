@@ -1,6 +1,6 @@
 #include "graphics/compose.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/primitives.h"
 

@@ -2,11 +2,11 @@
 
 #include <new>
 
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "graphics/buffers.h"
 #include "graphics/picture_cache.h"
 #include "graphics/pool.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 namespace {

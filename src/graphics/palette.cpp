@@ -1,5 +1,5 @@
 // The scenario's fixed colour table, as GDI colours 0x00BBGGRR.
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 
 namespace pendrelo {

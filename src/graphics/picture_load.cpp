@@ -1,6 +1,6 @@
 #include "graphics/picture_load.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/png_decode.h"
 #include "resource/loaders.h"
 

@@ -1,9 +1,9 @@
 #include <string>
 
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "graphics/png_decode.h"
 #include "graphics/pool.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 

@@ -1,8 +1,8 @@
 // Engine-level pool and cache calls: the state-level work plus the report of an exhausted pool.
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "graphics/picture_cache.h"
 #include "graphics/pool.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 

@@ -1,6 +1,6 @@
 #include "graphics/thumbnail.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/primitives.h"
 

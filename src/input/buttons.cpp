@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "engine.h"
+#include "core/engine.h"
+#include "core/pump.h"
 #include "graphics/compose.h"
 #include "graphics/primitives.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
-#include "shell/pump.h"
 
 namespace pendrelo {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 #include "graphics/primitives.h"
 #include "input/key_waits.h"

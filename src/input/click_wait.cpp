@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 #include "input/key_waits.h"
 #include "input/skip.h"

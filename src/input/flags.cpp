@@ -1,6 +1,6 @@
 #include "input/flags.h"
 
-#include "engine.h"
+#include "core/engine.h"
 
 namespace pendrelo {
 

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 #include "input/choice.h"
 #include "input/skip.h"

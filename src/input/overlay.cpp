@@ -1,6 +1,6 @@
 #include "input/overlay.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "input/buttons.h"
 #include "input/choice.h"
 #include "input/text_link.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "engine.h"
-#include "shell/pump.h"
+#include "core/engine.h"
+#include "core/pump.h"
 #include "vm/words.h"
 
 namespace pendrelo {

@@ -1,6 +1,6 @@
 #include "input/text_link.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "input/click_wait.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"

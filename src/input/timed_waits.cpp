@@ -1,6 +1,6 @@
 #include "input/timed_waits.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
 

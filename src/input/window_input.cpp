@@ -1,6 +1,6 @@
 #include "input/window_input.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "input/choice.h"
 #include "input/key_waits.h"
 #include "input/skip.h"

@@ -1,4 +1,4 @@
-#include "engine.h"
+#include "core/engine.h"
 #include "persist/config_table.h"
 #include "persist/persist.h"
 #include "persist/word_fields.h"

@@ -2,7 +2,7 @@
 // which the scenario's configuration screen reads and changes the settings.
 #include <array>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "persist/config_table.h"
 #include "persist/persist.h"
 #include "persist/word_fields.h"

@@ -1,5 +1,5 @@
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "host/folders.h"
 #include "persist/persist.h"
 #include "platform/atomic_file.h"

@@ -2,11 +2,11 @@
 #include <cstdio>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "persist/persist.h"
 #include "persist/system_data_file.h"
 #include "platform/registry.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 namespace {

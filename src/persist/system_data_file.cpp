@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/le.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "persist/config_table.h"
 #include "persist/persist.h"
 #include "persist/word_fields.h"

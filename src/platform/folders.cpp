@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "platform/settings_hive.h"

@@ -1,7 +1,7 @@
 #include "platform/registry.h"
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "platform/settings_store.h"
 
 namespace pendrelo {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/run_options.h"
 #include "host/folders.h"
-#include "shell/run_options.h"
 
 namespace pendrelo {
 namespace {

@@ -1,11 +1,11 @@
 #include <cstdio>
 
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "persist/persist.h"
 #include "platform/folders.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 namespace {

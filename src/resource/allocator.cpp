@@ -4,8 +4,8 @@
 #include <stdexcept>
 
 #include "base/format.h"
-#include "engine.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 
 namespace pendrelo {
 

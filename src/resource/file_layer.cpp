@@ -1,8 +1,8 @@
 #include "resource/file_layer.h"
 
 #include "base/format.h"
-#include "engine.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 
 namespace pendrelo {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "resource/allocator.h"
 #include "resource/file_layer.h"
 #include "resource/packed_entry.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 

@@ -1,7 +1,7 @@
 #include "shell/confirmation.h"
 
-#include "engine.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 
 namespace pendrelo {
 namespace {

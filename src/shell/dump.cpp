@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "platform/atomic_file.h"
 
 namespace pendrelo {

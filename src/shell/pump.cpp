@@ -1,8 +1,8 @@
-#include "shell/pump.h"
+#include "core/pump.h"
 
 #include <algorithm>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "input/flags.h"
 #include "shell/confirmation.h"
 #include "shell/window_proc.h"

@@ -3,12 +3,12 @@
 #include <unistd.h>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
+#include "core/report_texts.h"
+#include "core/reporters.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
 #include "shell/game_loop.h"
-#include "shell/report_texts.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 namespace {

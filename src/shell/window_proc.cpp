@@ -1,6 +1,6 @@
 #include "shell/window_proc.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 #include "input/click_wait.h"
 #include "input/flags.h"

@@ -1,6 +1,6 @@
 #include "stage/background.h"
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"

@@ -1,5 +1,5 @@
 // The overlay picture above the message windows' area and the three screen filters.
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"

@@ -2,13 +2,13 @@
 
 #include "base/format.h"
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "graphics/picture_cache.h"
 #include "graphics/picture_load.h"
 #include "graphics/pool.h"
 #include "resource/file_layer.h"
 #include "resource/loaders.h"
-#include "shell/reporters.h"
 #include "text/macros.h"
 
 namespace pendrelo {

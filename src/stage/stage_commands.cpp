@@ -1,5 +1,5 @@
 // The scenario's background, overlay and screen-filter commands.
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "stage/background.h"

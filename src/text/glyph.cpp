@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 
 namespace pendrelo {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/compose.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine.h"
+#include "core/engine.h"
 
 namespace pendrelo {
 

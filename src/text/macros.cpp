@@ -1,7 +1,7 @@
 #include "text/macros.h"
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
 
 namespace pendrelo {
 

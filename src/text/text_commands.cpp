@@ -1,8 +1,8 @@
 // The scenario's message commands: appending lines, showing them without waits, recording
 // silently, and selecting, hiding and clearing windows.
-#include "engine.h"
+#include "core/engine.h"
+#include "core/pump.h"
 #include "graphics/compose.h"
-#include "shell/pump.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
 #include "vm/bytecode.h"

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
+#include "core/pump.h"
+#include "core/reporters.h"
 #include "graphics/pool.h"
 #include "platform/registry.h"
-#include "shell/pump.h"
-#include "shell/reporters.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
 #include "text/glyph.h"

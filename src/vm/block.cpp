@@ -1,12 +1,12 @@
 #include "vm/block.h"
 
 #include "base/le.h"
-#include "engine.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "resource/allocator.h"
 #include "resource/file.h"
 #include "resource/file_layer.h"
 #include "resource/loaders.h"
-#include "shell/reporters.h"
 
 namespace pendrelo {
 

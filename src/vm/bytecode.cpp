@@ -3,8 +3,8 @@
 #include <array>
 #include <cstring>
 
-#include "engine.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "vm/words.h"
 
 namespace pendrelo {

@@ -1,7 +1,7 @@
 #include "vm/call_stack.h"
 
-#include "engine.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "vm/block.h"
 #include "vm/system_screen.h"
 #include "vm/words.h"

@@ -1,9 +1,9 @@
 // The handlers of the command table that the engine already provides. Every handler receives
 // its operands already read (operand kinds are in the opcode table).
 #include "base/sjis.h"
-#include "engine.h"
-#include "shell/pump.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/pump.h"
+#include "core/reporters.h"
 #include "vm/bytecode.h"
 #include "vm/opcode_table.h"
 #include "vm/system_screen.h"

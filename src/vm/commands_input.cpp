@@ -2,15 +2,15 @@
 // scenario's screen buttons. Operands arrive already read; guards are tested in the order
 // resume (R), skip request (K), fast-forward (F).
 #include "base/sjis.h"
-#include "engine.h"
+#include "core/engine.h"
+#include "core/pump.h"
+#include "core/reporters.h"
 #include "input/buttons.h"
 #include "input/choice.h"
 #include "input/click_wait.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
 #include "input/timed_waits.h"
-#include "shell/pump.h"
-#include "shell/reporters.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
 #include "vm/block.h"

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "vm/bytecode.h"
 
 namespace pendrelo {

@@ -2,9 +2,9 @@
 
 #include <limits>
 
-#include "engine.h"
-#include "shell/pump.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/pump.h"
+#include "core/reporters.h"
 #include "vm/block.h"
 #include "vm/bytecode.h"
 #include "vm/call_stack.h"

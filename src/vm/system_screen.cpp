@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "engine.h"
-#include "shell/reporters.h"
+#include "core/engine.h"
+#include "core/reporters.h"
 #include "vm/block.h"
 #include "vm/call_stack.h"
 

@@ -2,7 +2,7 @@
 
 #include <bit>
 
-#include "engine.h"
+#include "core/engine.h"
 
 namespace pendrelo {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "support/engine_fixture.h"
 #include "vm/words.h"
 

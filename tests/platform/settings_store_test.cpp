@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/run_options.h"
 #include "platform/temp_folder.h"
-#include "shell/run_options.h"
 
 namespace pendrelo {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "resource/file_layer.h"
 #include "resource/packed_entry.h"
 #include "support/archive_writer.h"

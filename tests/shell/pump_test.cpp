@@ -1,4 +1,4 @@
-#include "shell/pump.h"
+#include "core/pump.h"
 
 #include <gtest/gtest.h>
 

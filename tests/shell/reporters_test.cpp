@@ -1,4 +1,4 @@
-#include "shell/reporters.h"
+#include "core/reporters.h"
 
 #include <gtest/gtest.h>
 

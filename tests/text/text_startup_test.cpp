@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "graphics/graphics_startup.h"
 #include "support/archive_writer.h"
 #include "support/engine_fixture.h"

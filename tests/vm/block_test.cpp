@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine.h"
+#include "core/engine.h"
 #include "support/archive_writer.h"
 #include "support/engine_fixture.h"
 #include "vm/cg_preview.h"

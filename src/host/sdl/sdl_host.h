@@ -22,8 +22,8 @@
 #pragma once
 #include <memory>
 
+#include "core/run_options.h"
 #include "host/host.h"
-#include "shell/run_options.h"
 
 namespace pendrelo::host {
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/run_options.h"
 #include "host/event_core.h"
 #include "host/headless/glyph_rasterizer.h"
 #include "host/host.h"
@@ -16,7 +17,6 @@
 #include "host/sdl/event_translator.h"
 #include "host/sdl/message_box_view.h"
 #include "host/sdl/viewport.h"
-#include "shell/run_options.h"
 
 namespace pendrelo::host::sdl {
 

@@ -1,13 +1,13 @@
-#include "shell/reporters.h"
+#include "core/reporters.h"
 
 #include <cstring>
 #include <string>
 
 #include "base/format.h"
 #include "base/sjis.h"
-#include "engine.h"
-#include "shell/pump.h"
-#include "shell/report_texts.h"
+#include "core/engine.h"
+#include "core/pump.h"
+#include "core/report_texts.h"
 
 namespace pendrelo {
 namespace {

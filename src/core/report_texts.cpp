@@ -1,4 +1,4 @@
-#include "shell/report_texts.h"
+#include "core/report_texts.h"
 
 #include <array>
 

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "anim/anim_state.h"
+#include "core/run_options.h"
+#include "core/shell_state.h"
 #include "graphics/graphics_state.h"
 #include "host/host.h"
 #include "input/input_state.h"
@@ -13,8 +15,6 @@
 #include "platform/platform_state.h"
 #include "resource/resource_state.h"
 #include "screens/screens_state.h"
-#include "shell/run_options.h"
-#include "shell/shell_state.h"
 #include "sound/sound_state.h"
 #include "stage/stage_state.h"
 #include "text/text_state.h"
