@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "input/click_wait.h"
+#include "input/timed_waits.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
 #include "text/macros.h"
@@ -84,6 +85,7 @@ Surface buttonSheet(Engine& e) {
 void installTextLink(Engine& e) {
   e.st.text.waits.typeDelay = typeDelayHook;
   e.st.text.waits.clickWait = clickWaitHook;
+  e.st.text.waits.shakePause = [](Engine& e, int tenths) { waitTenths(e, tenths, true); };
   InputHooks& h = e.st.input.hooks;
   h.messageWindowVisible = currentVisible;
   h.pointInMessageWindow = pointInWindow;

@@ -110,6 +110,8 @@ enum class ClickWaitKind { PageEnd, MessageEnd, MidLine };
 struct TextWaits {
   bool (*typeDelay)(Engine& e, int delayMs) = nullptr;
   bool (*clickWait)(Engine& e, ClickWaitKind kind) = nullptr;
+  // The pause after a "?S" shake: n tenths of a second, a click ends it.
+  void (*shakePause)(Engine& e, int tenths) = nullptr;
 };
 
 struct TextState {
