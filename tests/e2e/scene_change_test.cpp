@@ -47,11 +47,8 @@ struct SceneChanges : ::testing::Test {
 3400 shot HOME/wipe.png
 4500 dump HOME/after-wipe.json
 5300 down Control
-5320 dump HOME/skipped.json
-5320 shot HOME/skipped.png
-5400 up Control
 )",
-             {"--run-ms", "10000"});
+             {"--run-ms", "10000", "--screenshot", in.home + "/final.png"});
       return in;
     }();
     return r;
@@ -85,10 +82,13 @@ TEST_F(SceneChanges, AGradientWipeHasOneEdgeWithTheNewSceneBehindIt) {
 }
 
 TEST_F(SceneChanges, CtrlDuringAChangeCommitsAtOnce) {
-  nlohmann::json d = run().dump("skipped.json");
+  // The fade of 3200 ms began after 4.5 s; with Ctrl at 5.3 s it ends at once, and Ctrl held
+  // passes the last wait too, so the run is over a few milliseconds later.
+  nlohmann::json d = run().dump("final.json");
   ASSERT_FALSE(d.is_discarded()) << run().result.output;
-  EXPECT_EQ(d["words"][1], 4);  // the fade of 3200 ms is over 20 ms after Ctrl
-  EXPECT_EQ(shotOf(run().home + "/skipped.png").at(400, 300), kOrange);
+  EXPECT_EQ(d["words"][1], 4);
+  EXPECT_LT(d["clockMs"].get<int>(), 5400);
+  EXPECT_EQ(shotOf(run().home + "/final.png").at(400, 300), kOrange);
   EXPECT_EQ(run().result.exitCode, 0) << run().result.output;
 }
 
