@@ -37,19 +37,28 @@ class RendererPresenter final : public Presenter {
       SDL_UpdateTexture(texture_.get(), &area, canvas.row(rect.top) + rect.left,
                         canvas.width * static_cast<int>(sizeof(uint32_t)));
     }
-    const SDL_Rect target{view.x, view.y, kPictureWidth * view.scale, kPictureHeight * view.scale};
-    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-    SDL_RenderClear(renderer_.get());
-    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+    view_ = view;
+    draw();
     SDL_RenderPresent(renderer_.get());
   }
 
+  // A presented back buffer holds nothing defined, so the frame is drawn again to be read.
   bool readPixels(const SDL_Rect& area, uint32_t* out) override {
+    draw();
     return SDL_RenderReadPixels(renderer_.get(), &area, SDL_PIXELFORMAT_ARGB8888, out,
                                 area.w * static_cast<int>(sizeof(uint32_t))) == 0;
   }
 
  private:
+  void draw() {
+    const SDL_Rect target{view_.x, view_.y, kPictureWidth * view_.scale,
+                          kPictureHeight * view_.scale};
+    SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+    SDL_RenderClear(renderer_.get());
+    SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
+  }
+
+  Viewport view_;
   // Declared first so the texture goes before its renderer.
   std::unique_ptr<SDL_Renderer, SdlDestroy> renderer_;
   std::unique_ptr<SDL_Texture, SdlDestroy> texture_;
