@@ -50,7 +50,9 @@ bool invisibleDriver() {
 
 SdlHost::SdlHost(const RunOptions& options) : options_(options) {
   setHints();
-  SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  // No SDL_INIT_TIMER: its thread serves only SDL_AddTimer, and the engine's timers run on
+  // the event core; the clock and SDL_Delay work without it.
+  SDL_Init(SDL_INIT_EVENTS);
   video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (video_ && invisibleDriver()) {
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
