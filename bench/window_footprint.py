@@ -143,12 +143,23 @@ def cpu_ticks(pid):
     return int(fields[11]) + int(fields[12])  # utime and stime, fields 14 and 15
 
 
-def one_run(binary, game, path, display, pointer, idle_seconds):
-    home = tempfile.mkdtemp(prefix="footprint-")
+def start(binary, game, home, path, display):
     env = dict(os.environ, DISPLAY=display, PENDRELO_PRESENT=path)
     env.pop("WAYLAND_DISPLAY", None)
-    process = subprocess.Popen([binary, "--game", game, "--home", home, "--timings"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    return subprocess.Popen([binary, "--game", game, "--home", home, "--timings"], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+
+
+def warm_up(binary, game, home, path, display):
+    """A first start writes the player's files; later starts, the usual case, only read them."""
+    process = start(binary, game, home, path, display)
+    first_frame(process, 30)
+    process.kill()
+    process.wait()
+
+
+def one_run(binary, game, home, path, display, pointer, idle_seconds):
+    process = start(binary, game, home, path, display)
     try:
         frame_ms, frame_cpu, chosen = first_frame(process, 30)
         if frame_ms is None:
@@ -167,7 +178,6 @@ def one_run(binary, game, path, display, pointer, idle_seconds):
     finally:
         process.kill()
         process.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 def main():
@@ -175,6 +185,8 @@ def main():
     parser.add_argument("--build", default="build", help="the build tree (holds src/pendrelo and demo/game)")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--idle-seconds", type=float, default=10.0)
+    parser.add_argument("--fresh-home", action="store_true",
+                        help="measure first starts (a new home each run) instead of later ones")
     args = parser.parse_args()
     binary = os.path.join(args.build, "src", "pendrelo")
     game = os.path.join(args.build, "demo", "game")
@@ -184,15 +196,24 @@ def main():
     server, display = (None, os.environ["DISPLAY"]) if os.environ.get("DISPLAY") else start_xvfb()
     pointer = Pointer(display)
     results = {path: [] for path in PATHS}
+    homes = {path: tempfile.mkdtemp(prefix="footprint-") for path in PATHS}
     try:
+        for path in PATHS:
+            if not args.fresh_home:
+                warm_up(binary, game, homes[path], path, display)
         for run in range(args.runs):
             for path in PATHS:  # interleaved, so a busy moment of the machine hits both
-                result = one_run(binary, game, path, display, pointer, args.idle_seconds)
+                if args.fresh_home:
+                    shutil.rmtree(homes[path], ignore_errors=True)
+                    homes[path] = tempfile.mkdtemp(prefix="footprint-")
+                result = one_run(binary, game, homes[path], path, display, pointer, args.idle_seconds)
                 if result:
                     results[path].append(result)
                 print(f"run {run + 1} {path}: {result}", file=sys.stderr)
     finally:
         pointer.close()
+        for home in homes.values():
+            shutil.rmtree(home, ignore_errors=True)
         if server:
             server.kill()
             server.wait()
@@ -202,7 +223,9 @@ def main():
             ("resident memory at a click wait (MiB)", "rss", "{:.1f}"),
             ("threads at a click wait", "threads", "{:.0f}"),
             ("idle processor time at a click wait (ms/s)", "idle", "{:.1f}")]
-    print(f"medians of {args.runs} runs, display {display}, load average {os.getloadavg()[0]:.1f}")
+    starts = "first starts" if args.fresh_home else "later starts"
+    print(f"medians of {args.runs} runs ({starts}), display {display}, "
+          f"load average {os.getloadavg()[0]:.1f}")
     print(f"{'':46}{PATHS[0]:>14}{PATHS[1]:>14}")
     for label, key, form in rows:
         cells = []
