@@ -75,7 +75,7 @@ int anyInputPass(Engine& e, bool withEsc, int* arrow) {
   if (takeInterrupt(e)) return 1;
   if (in.cancel_held) {
     if (e.st.vm.currentScenario == kFlagsBlock) {
-      in.leaveScreen = true;
+      in.skipAllWaits = true;
       return 1;
     }
     if (e.st.persist.config.mouse == kMouseMinimise) minimiseWindow(e);
