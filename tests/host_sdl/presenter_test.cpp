@@ -20,8 +20,8 @@ struct WindowDeleter {
 };
 
 // Every pixel differs from its neighbours, so a pixel off by one shows.
-Canvas patterned() {
-  Canvas c(kPictureWidth, kPictureHeight);
+Canvas patterned(int width = kPictureWidth, int height = kPictureHeight) {
+  Canvas c(width, height);
   for (int y = 0; y < c.height; ++y)
     for (int x = 0; x < c.width; ++x)
       c.row(y)[x] = rgb(static_cast<uint8_t>(x), static_cast<uint8_t>(y),
@@ -53,8 +53,8 @@ class PresenterTest : public ::testing::TestWithParam<PresentPath> {
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {
         const int px = (x - view.x) / view.scale, py = (y - view.y) / view.scale;
-        const bool inside = x >= view.x && y >= view.y && px < kPictureWidth && py < kPictureHeight;
-        const uint32_t want = inside ? canvas.pixels[py * kPictureWidth + px] & 0xFFFFFF : 0;
+        const bool inside = x >= view.x && y >= view.y && px < canvas.width && py < canvas.height;
+        const uint32_t want = inside ? canvas.pixels[py * canvas.width + px] & 0xFFFFFF : 0;
         ASSERT_EQ(shown[static_cast<size_t>(y) * width + x] & 0xFFFFFF, want)
             << "window pixel " << x << "," << y;
       }
@@ -100,6 +100,20 @@ TEST_P(PresenterTest, ScaledLetterboxedAndPartlyUpdatedPicturesShowExactly) {
     presenter_->show(canvas, panel, view);
     expectWindowShows(canvas, view, w, h);
   }
+}
+
+// Room for a host drawing beside the picture: a canvas with a strip above the picture shows
+// whole, and the picture alone afterwards clears the strip's place.
+TEST_P(PresenterTest, ACanvasLargerThanThePictureShowsWhole) {
+  ASSERT_TRUE(open(900, 700)) << SDL_GetError();
+  const Canvas withStrip = patterned(kPictureWidth, kPictureHeight + 22);
+  const Viewport high{1, 50, 40};
+  presenter_->show(withStrip, {0, 0, withStrip.width, withStrip.height}, high);
+  expectWindowShows(withStrip, high, 900, 700);
+  const Canvas picture = patterned();
+  const Viewport low{1, 50, 62};
+  presenter_->show(picture, {0, 0, 10, 10}, low);
+  expectWindowShows(picture, low, 900, 700);
 }
 
 // The point of the surface path: the process never maps a GL library. Checked in a fresh

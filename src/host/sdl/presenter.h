@@ -19,8 +19,10 @@ class Presenter {
   virtual PresentPath path() const = 0;
   // The window's drawable size in pixels.
   virtual void outputSize(int& width, int& height) = 0;
-  // Shows the picture-sized canvas at view with black around it. Only rect has changed since
-  // the last call, unless the window itself changed (then everything is drawn again).
+  // Shows the canvas with its top-left at view's offset, enlarged view.scale times, black
+  // around it. Only rect has changed since the last call, unless the window or the canvas size
+  // changed (then everything is drawn again). The canvas is the picture's size; a host drawing
+  // beside the picture (the menu bar's strip above it) makes it larger and moves the view.
   virtual void show(const Canvas& canvas, Rect rect, const Viewport& view) = 0;
   // Reads back what the window shows, as X,R,G,B (for tests).
   virtual bool readPixels(const SDL_Rect& area, uint32_t* out) = 0;

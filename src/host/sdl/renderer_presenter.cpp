@@ -14,12 +14,7 @@ class RendererPresenter final : public Presenter {
  public:
   bool open(SDL_Window* window) {
     renderer_.reset(SDL_CreateRenderer(window, -1, 0));
-    if (!renderer_) return false;
-    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight));
-    if (!texture_) return false;
-    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
-    return true;
+    return renderer_ && fitTexture(kPictureWidth, kPictureHeight);
   }
 
   PresentPath path() const override { return PresentPath::Accelerated; }
@@ -31,6 +26,10 @@ class RendererPresenter final : public Presenter {
   // Only rect is converted and uploaded; the whole window is drawn again, as renderers
   // present whole back buffers.
   void show(const Canvas& canvas, Rect rect, const Viewport& view) override {
+    if (canvas.width != width_ || canvas.height != height_) {
+      if (!fitTexture(canvas.width, canvas.height)) return;
+      rect = {0, 0, canvas.width, canvas.height};
+    }
     rect = clipTo(canvas, rect);
     if (!rect.empty()) {
       const SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
@@ -50,15 +49,26 @@ class RendererPresenter final : public Presenter {
   }
 
  private:
+  // A streaming texture of the canvas's size (the picture's, unless a strip is added to it).
+  bool fitTexture(int width, int height) {
+    texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, width, height));
+    width_ = texture_ ? width : 0;
+    height_ = texture_ ? height : 0;
+    if (!texture_) return false;
+    SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+    return true;
+  }
+
   void draw() {
-    const SDL_Rect target{view_.x, view_.y, kPictureWidth * view_.scale,
-                          kPictureHeight * view_.scale};
+    const SDL_Rect target{view_.x, view_.y, width_ * view_.scale, height_ * view_.scale};
     SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
     SDL_RenderClear(renderer_.get());
     SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
   }
 
   Viewport view_;
+  int width_ = 0, height_ = 0;  // of the texture
   // Declared first so the texture goes before its renderer.
   std::unique_ptr<SDL_Renderer, SdlDestroy> renderer_;
   std::unique_ptr<SDL_Texture, SdlDestroy> texture_;

@@ -41,11 +41,14 @@ class SurfacePresenter final : public Presenter {
     if (surface == nullptr) return;
     // A new surface (the window was resized) or a moved picture: draw everything again.
     const bool whole = surface != lastSurface_ || surface->w != lastWidth_ ||
-                       surface->h != lastHeight_ || view.scale != lastView_.scale ||
+                       surface->h != lastHeight_ || canvas.width != lastCanvasWidth_ ||
+                       canvas.height != lastCanvasHeight_ || view.scale != lastView_.scale ||
                        view.x != lastView_.x || view.y != lastView_.y;
     lastSurface_ = surface;
     lastWidth_ = surface->w;
     lastHeight_ = surface->h;
+    lastCanvasWidth_ = canvas.width;
+    lastCanvasHeight_ = canvas.height;
     lastView_ = view;
     if (whole) {
       SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -111,7 +114,8 @@ class SurfacePresenter final : public Presenter {
 
   SDL_Window* window_;
   SDL_Surface* lastSurface_ = nullptr;
-  int lastWidth_ = 0, lastHeight_ = 0;
+  int lastWidth_ = 0, lastHeight_ = 0;  // of the window surface
+  int lastCanvasWidth_ = 0, lastCanvasHeight_ = 0;
   Viewport lastView_{0, -1, -1};
 };
 
