@@ -84,6 +84,7 @@ int32_t cmdOverlayMode(Engine& e, const Operands& ops);
 int32_t cmdFilterGrey(Engine& e, const Operands& ops);
 int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
+int32_t cmdWindowRefresh(Engine& e, const Operands& ops);
 
 // Scene preparation, transitions and the shake (stage/scene_change_commands.cpp).
 int32_t cmdPrepare(Engine& e, const Operands& ops);
