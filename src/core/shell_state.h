@@ -23,7 +23,11 @@ struct Report {
   std::string text;  // UTF-8
 };
 
+struct Engine;
+
 struct ShellState {
+  // The game loop's per-game reset, for loading a slot below the shell; installed at start-up.
+  void (*perGameReset)(Engine& e) = nullptr;
   int startMode = 1;  // 1 normal, 2 "/s", 3 "/b"; 0 once consumed
   std::string currentFolder;
   int runState = kRunning;

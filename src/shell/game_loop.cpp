@@ -8,6 +8,7 @@
 #include "input/flags.h"
 #include "input/overlay.h"
 #include "persist/persist.h"
+#include "persist/save_slots.h"
 #include "shell/window_proc.h"
 #include "stage/background.h"
 #include "text/text_startup.h"
@@ -55,6 +56,7 @@ void showAndTakeStartMode(Engine& e) {
 
 bool initialise(Engine& e) {
   ShellState& s = e.st.shell;
+  s.perGameReset = perGameReset;
   s.engineVersion = versionText();
   if (!createNamedBuffers(e)) return false;
   s.windows_hidden = 0;
@@ -69,6 +71,8 @@ bool initialise(Engine& e) {
   e.host.raiseWindow();
   if (!textStartup(e)) return false;
   textApplyAntiAlias(e);
+  slotScan(e);
+  e.st.vm.extrasMode = 0;
   showAndTakeStartMode(e);
   if (s.runState == kEnding) return false;
   random(e, 1);
@@ -124,6 +128,7 @@ void perGameReset(Engine& e) {
   s.demoSection = false;
   s.demoSkippable = false;
   e.st.vm.frameDepth = 0;
+  e.st.persist.saves.spare = -1;
 }
 
 void gameLoop(Engine& e) {

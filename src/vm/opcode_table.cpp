@@ -131,7 +131,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"apply", "E", nullptr},                             // 119
     {"apply_120", "E", nullptr},                         // 120
     {"bgv_play", "EEES", nullptr},                       // 121
-    {"allow_save_load", "EE", nullptr},                  // 122
+    {"allow_save_load", "EE", cmdAllowSaveLoad},         // 122
     {"query_123", "", cmdQuery},                         // 123
     {"nop_124", "", cmdConsumeOnly},                     // 124
     {"invalid_125", "", cmdInvalid},                     // 125
@@ -175,7 +175,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_163", "", cmdConsumeOnly},                     // 163
     {"layer_x_offset", "EEEEE", nullptr},                // 164
     {"layer_keep_offset", "EEEE", nullptr},              // 165
-    {"new_game", "", nullptr},                           // 166
+    {"new_game", "", cmdNewGame},                        // 166
     {"click_wait_arrows", "E", cmdClickWaitArrows},      // 167
     {"quit_confirm", "", cmdQuitConfirm},                // 168
     {"menu_mode", "E", nullptr},                         // 169
@@ -209,7 +209,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"soft_out", "EE", nullptr},                         // 197
     {"soft_in", "EE", nullptr},                          // 198
     {"box_out", "EEEE", nullptr},                        // 199
-    {"slot_list", "EE", nullptr},                        // 200
+    {"slot_list", "EE", cmdSlotList},                    // 200
     {"button_2", "EEEEEEE", cmdButtonNoPress},           // 201
     {"config_to_words", "", nullptr},                    // 202
     {"config_from_words", "", nullptr},                  // 203
@@ -221,8 +221,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"slider", "EEEEEEEEE", cmdSlider},                  // 209
     {"slider_value", "E", cmdSliderValue},               // 210
     {"button_label", "EESEEEE", cmdButtonLabel},         // 211
-    {"slot_load", "EE", nullptr},                        // 212
-    {"slot_save", "EE", nullptr},                        // 213
+    {"slot_load", "EE", cmdSlotLoad},                    // 212
+    {"slot_save", "EE", cmdSlotSave},                    // 213
     {"show_shake_214", "E", cmdShowShake},               // 214
     {"append_name", "S", cmdAppendKind2},                // 215
     {"nop_216", "", cmdConsumeOnly},                     // 216
@@ -230,7 +230,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_218", "", cmdConsumeOnly},                     // 218
     {"nop_219", "", cmdConsumeOnly},                     // 219
     {"nop_220", "", cmdConsumeOnly},                     // 220
-    {"slot_thumbnail", "EEE", nullptr},                  // 221
+    {"slot_thumbnail", "EEE", cmdSlotThumbnail},         // 221
     {"layer_move_x", "EEEEEE", nullptr},                 // 222
     {"layer_move", "EEEEEE", nullptr},                   // 223
     {"layer_move_relative", "EEEEEE", nullptr},          // 224

@@ -60,6 +60,13 @@ int32_t cmdChangeWindow(Engine& e, const Operands& ops);
 int32_t cmdSelectWindow(Engine& e, const Operands& ops);
 int32_t cmdClearPage(Engine& e, const Operands& ops);
 
+// Save-data commands (persist/save_commands.cpp).
+int32_t cmdSlotList(Engine& e, const Operands& ops);
+int32_t cmdSlotLoad(Engine& e, const Operands& ops);
+int32_t cmdSlotSave(Engine& e, const Operands& ops);
+int32_t cmdSlotThumbnail(Engine& e, const Operands& ops);
+int32_t cmdAllowSaveLoad(Engine& e, const Operands& ops);
+int32_t cmdNewGame(Engine& e, const Operands& ops);
 // Background, overlay and filter commands (stage/stage_commands.cpp).
 int32_t cmdBackground(Engine& e, const Operands& ops);
 int32_t cmdBgSkipAll(Engine& e, const Operands& ops);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "host/folders.h"
 #include "host/png_write.h"
@@ -11,9 +12,7 @@ namespace {
 
 // Clock reads or empty pumps in a row, without a sleep, that make one virtual millisecond.
 constexpr int kSpinPolls = 4;
-// Virtual wall time at clock 0: fixed so that runs are repeatable.
 constexpr uint32_t kLockPollMs = 10;
-constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
 
 }  // namespace
 
@@ -43,7 +42,9 @@ void HeadlessHost::sleepMs(uint32_t ms) {
 }
 
 int64_t HeadlessHost::wallSeconds() {
-  return kWallStart + clock_ / 1000;
+  // Save stamps follow the real time unless the script fixes the wall clock (repeatable runs).
+  if (script_.wallClock) return *script_.wallClock + clock_ / 1000;
+  return static_cast<int64_t>(std::time(nullptr));
 }
 
 bool HeadlessHost::createWindow(const WindowSpec&) {
