@@ -85,6 +85,8 @@ TEST(Saves, SaveScreenWritesTwoSlotsAndALoadComesBackToTheSamePlace) {
   const nlohmann::json first = a;
   r.run(R"(clock 1767229200
 300 click 600 520
+500 move 120 160
+550 dump HOME/hover.json
 600 click 120 160
 700 move 5 5
 900 shot HOME/d.png
@@ -92,8 +94,11 @@ TEST(Saves, SaveScreenWritesTwoSlotsAndALoadComesBackToTheSamePlace) {
 1000 click 675 40
 )",
         {"--run-ms", "10000"});
-  const nlohmann::json d = r.dump("d.json");
-  ASSERT_FALSE(d.is_discarded()) << r.result.output;
+  const nlohmann::json d = r.dump("d.json"), hover = r.dump("hover.json");
+  ASSERT_FALSE(d.is_discarded() || hover.is_discarded()) << r.result.output;
+  // The load screen lists the page: slots 4 and 7 used, and a hovered slot shows its thumbnail.
+  EXPECT_EQ(hover["saves"]["slotStatus"], nlohmann::json({0, 0, 0, 0, 7, 0, 0, 7, 0, 0}));
+  EXPECT_EQ(hover["input"]["preview_shown"], 5);
   expectSamePlace(first, d, "after the load, word ");
   EXPECT_EQ(bytesOf(r.home + "/a.png"), bytesOf(r.home + "/d.png"));
   EXPECT_TRUE(r.dump("final.json")["reports"].empty());
