@@ -1,6 +1,7 @@
 // State of the engine shell: start-up, the game loop, the pump step and the window procedure.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,8 @@ struct Report {
 struct Engine;
 
 struct ShellState {
-  // The game loop's per-game reset, for loading a slot below the shell; installed at start-up.
-  void (*perGameReset)(Engine& e) = nullptr;
+  // The game loop's per-game reset, for loading a slot below the shell (connectSubsystems).
+  std::function<void(Engine& e)> perGameReset;
   int startMode = 1;  // 1 normal, 2 "/s", 3 "/b"; 0 once consumed
   std::string currentFolder;
   int runState = kRunning;

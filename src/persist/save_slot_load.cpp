@@ -59,7 +59,7 @@ void slotLoad(Engine& e, int page, int n) {
   SlotHeader header;
   if (!readSlot(e, savePagePath(e.st.platform.saveFolder, page), i, record, header)) return;
   SaveSlotState& s = e.st.persist.saves;
-  if (e.st.shell.perGameReset != nullptr) e.st.shell.perGameReset(e);
+  if (e.st.shell.perGameReset) e.st.shell.perGameReset(e);
   s.loadInProgress = true;
   // Resetting the button bar joins with the menus.
   VmState& vm = e.st.vm;

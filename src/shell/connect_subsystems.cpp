@@ -15,6 +15,8 @@
 //                                A movie hook that lower code needs goes there.
 //   log view (src/text)          connectText: the five log hooks of InputHooks.
 //   message box (src/input)      connectInput: OverlayHooks::messageBox.
+//   save slots (src/persist)     connectSaves: ShellState::perGameReset, which loading a slot
+//                                runs before it restores the game.
 //
 // What the shell itself calls (frame-timer steps in shell/window_proc.cpp, start-up and
 // shutdown in shell/game_loop.cpp and shell/startup.cpp) needs no hook: the shell is the top.
@@ -23,6 +25,7 @@
 #include "core/engine.h"
 #include "input/click_wait.h"
 #include "input/overlay.h"
+#include "shell/game_loop.h"
 #include "stage/background.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
@@ -147,6 +150,10 @@ void connectSound(Engine& e) {
 
 void connectMovie(Engine&) {}
 
+void connectSaves(Engine& e) {
+  e.st.shell.perGameReset = perGameReset;
+}
+
 }  // namespace
 
 void connectSubsystems(Engine& e) {
@@ -157,6 +164,7 @@ void connectSubsystems(Engine& e) {
   connectSystemButtons(e);
   connectSound(e);
   connectMovie(e);
+  connectSaves(e);
 }
 
 }  // namespace pendrelo

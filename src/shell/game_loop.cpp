@@ -56,7 +56,6 @@ void showAndTakeStartMode(Engine& e) {
 
 bool initialise(Engine& e) {
   ShellState& s = e.st.shell;
-  s.perGameReset = perGameReset;
   s.engineVersion = versionText();
   if (!createNamedBuffers(e)) return false;
   s.windows_hidden = 0;

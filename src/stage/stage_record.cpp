@@ -23,9 +23,8 @@ constexpr size_t kRecordBytes = 32648;
 // Field offsets inside the record.
 constexpr size_t kBackgroundX = 0, kScrollBase = 2, kBackgroundCode = 4, kPreviousCode = 6,
                  kSheetCode = 8, kSlots = 10, kAnimRequests = 1034, kAnimCurrent = 1162,
-                 kOverlay = 1194, kMosaicLevel = 1196, kScreenLook = 1210, kTint = 1212,
-                 kLastFadeColour = 1214, kBoxState = 1218, kScrollSnapshot = 1220, kButtons = 1256,
-                 kThumbnails = 6056, kPreviewShown = 7256, kPendingFlags = 7260,
+                 kOverlay = 1194, kScreenLook = 1210, kLastFadeColour = 1214, kBoxState = 1218,
+                 kButtons = 1256, kThumbnails = 6056, kPreviewShown = 7256, kPendingFlags = 7260,
                  kPendingRefs = 8284, kButtonText = 12380, kWindows = 31980, kVisible = 32556,
                  kCurrentWindow = 32620, kHair = 32624, kPreviousHair = 32628, kMovie = 32632,
                  kMovieStart = 32640;
