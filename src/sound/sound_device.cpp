@@ -281,7 +281,9 @@ uint32_t SoundDevice::resumeStartTime(int slot) {
     return fallback;
   const int64_t expected = framesIn(s.pauseTime - s.startTime);
   const int64_t writePos = s.writePos;
-  const int64_t ahead = writePos >= p ? writePos - p : writePos - p + kRingBytes;
+  // Equal cursors mean a ring full of sound not yet heard (a refill stops at the play cursor),
+  // never an empty one.
+  const int64_t ahead = writePos > p ? writePos - p : writePos - p + kRingBytes;
   const int64_t heard = decoded - ahead / kFrameBytes;
   int64_t lo = heard, hi = heard + region;
   if (hi < expected) {

@@ -78,6 +78,8 @@ class HeadlessHost : public Host {
   // Test and tool hooks.
   // Writes the mix from virtual time 0 on as a WAV file (--audio-out); false: cannot create it.
   bool setAudioOut(const std::string& path);
+  // Completes the WAV file now (it is also completed when the host goes away).
+  bool finishAudioOut() { return audioOut_.finish(); }
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
   // The last presented picture, top row first, B,G,R.
   const std::vector<uint8_t>& frame() const { return frame_; }
