@@ -2,6 +2,7 @@
 // save and load permissions and the new game.
 #include "core/engine.h"
 #include "persist/save_slots.h"
+#include "sound/sound.h"
 #include "vm/opcode_table.h"
 
 namespace pendrelo {
@@ -19,7 +20,7 @@ int32_t cmdSlotList(Engine& e, const Operands& ops) {
 
 int32_t cmdSlotLoad(Engine& e, const Operands& ops) {
   e.st.text.log.log_suspended = false;
-  // Leaving the music's half-volume state (bgmHoldLeave) joins with the sound channels.
+  bgmHoldLeave(e);
   slotLoad(e, ops[0], ops[1] + 1);
   // The button bar's refresh and the message window's layout state join with the menus.
   e.st.vm.extrasMode = 0;

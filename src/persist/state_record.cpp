@@ -5,6 +5,7 @@
 
 #include "base/le_span.h"
 #include "core/engine.h"
+#include "sound/sound.h"
 #include "stage/background.h"
 #include "stage/stage_record.h"
 #include "text/text_startup.h"
@@ -17,22 +18,51 @@ namespace {
 constexpr size_t kWindow = 4, kCurrentBgm = 6, kBgmLoop = 8, kChannelTable = 12, kPageStore = 382,
                  kLogText = 201086, kLogFlag = 401790, kLogAttributes = 402816, kLogVoice = 406912,
                  kLogWrite = 411008, kQuakeState = 411012;
-constexpr size_t kChannelCount = 8, kChannelBytes = 16;
+constexpr size_t kChannelBytes = 16;
 constexpr uint16_t kHairBit = 0x0004;
 constexpr int kConfigWord = 247;
 static_assert(kLogText + kLogSize * kLineBytes == kLogFlag);
 
-// The sound channel table and the music request belong to the sound issue; until it lands the
-// record holds its "none" values: no music, every channel without a number or a speaker.
-void captureSound(Engine&, std::span<uint8_t> r) {
-  putI16(r, kCurrentBgm, -1);
-  putI16(r, kBgmLoop, 0);
-  for (size_t c = 0; c < kChannelCount; ++c) putI32(r, kChannelTable + c * kChannelBytes, -1);
+void captureSound(Engine& e, std::span<uint8_t> r) {
+  const SoundState& s = e.st.sound;
+  putI16(r, kCurrentBgm, s.currentBgm);
+  putI16(r, kBgmLoop, s.bgmLoop);
+  for (size_t c = 0; c < size_t{kChannelCount}; ++c) {
+    const ChannelRecord& ch = s.channelTable[c];
+    const size_t at = kChannelTable + c * kChannelBytes;
+    putI32(r, at, ch.number);
+    putI32(r, at + 4, ch.character);
+    putI32(r, at + 8, ch.looping);
+    putI32(r, at + 12, ch.mode);
+  }
 }
 
-// Puts the music, the looping effects and the background voices back and takes the saved
-// channel table; filled by the sound issue (the fields wait in the record until then).
-void restoreSound(Engine&, std::span<const uint8_t>) {}
+ChannelRecord savedChannel(std::span<const uint8_t> r, size_t c) {
+  const size_t at = kChannelTable + c * kChannelBytes;
+  return ChannelRecord{getI32(r, at), getI32(r, at + 4), getI32(r, at + 8), getI32(r, at + 12)};
+}
+
+// The music, the looping effects and the background voices that were playing come back (as the
+// switches allow); one-shot effects do not. Then the saved table replaces the live one.
+void restoreSound(Engine& e, std::span<const uint8_t> r) {
+  const Config& config = e.st.persist.config;
+  effectsStop(e);
+  backgroundVoicesStop(e);
+  const int bgm = getI16(r, kCurrentBgm);
+  if (bgm != -1) bgmPlay(e, bgm, getI16(r, kBgmLoop), 0);
+  for (size_t slot : {size_t{2}, size_t{3}}) {
+    const ChannelRecord ch = savedChannel(r, slot);
+    if (config.se != 0 && ch.looping != 0) soundPlay(e, ch.number, 1, 0, static_cast<int>(slot));
+  }
+  for (size_t slot : {size_t{4}, size_t{5}, size_t{6}}) {
+    const ChannelRecord ch = savedChannel(r, slot);
+    if (config.bgv != 0 && ch.number != 0 && ch.number != -1 && ch.mode == 2 &&
+        speakerVoiceEnabled(e, ch.character))
+      soundPlay(e, ch.number, 1, 0, static_cast<int>(slot));
+  }
+  for (size_t c = 0; c < size_t{kChannelCount}; ++c)
+    e.st.sound.channelTable[c] = savedChannel(r, c);
+}
 
 void captureText(Engine& e, std::span<uint8_t> r) {
   const TextState& t = e.st.text;

@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/reporters.h"
+#include "sound/sound.h"
 
 namespace pendrelo {
 namespace {
@@ -26,6 +27,8 @@ int confirmationCode(int request) {
 
 int onYes(Engine& e) {
   ShellState& s = e.st.shell;
+  // Leaving, the configuration screen's unsaved volume changes are put back.
+  restoreRememberedVolumes(e);
   if (s.pendingRequest == kRequestSkipMovie) {
     s.runState = kMovieSkipConfirmed;
     return 1;

@@ -6,6 +6,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "platform/atomic_file.h"
+#include "sound/sound.h"
 
 namespace pendrelo {
 
@@ -40,6 +41,7 @@ nlohmann::ordered_json inputDump(Engine& e) {
   return j;
 }
 
+<<<<<<< HEAD
 // The page listed last and the newest save, as the save and load screens see them.
 nlohmann::ordered_json savesDump(Engine& e) {
   const SaveSlotState& s = e.st.persist.saves;
@@ -56,6 +58,25 @@ nlohmann::ordered_json savesDump(Engine& e) {
   }
   j["dates"] = dates;
   j["labels"] = labels;
+=======
+// The music request, the channel table and which slots play.
+nlohmann::ordered_json soundDump(Engine& e) {
+  const SoundState& s = e.st.sound;
+  nlohmann::ordered_json j;
+  j["currentBgm"] = s.currentBgm;
+  j["bgmLoop"] = s.bgmLoop;
+  j["bgmHalved"] = s.bgmHalved;
+  nlohmann::ordered_json channels = nlohmann::ordered_json::array();
+  for (int slot = 0; slot < kChannelCount; ++slot) {
+    const ChannelRecord& r = s.channelTable[static_cast<size_t>(slot)];
+    channels.push_back({{"number", r.number},
+                        {"character", r.character},
+                        {"looping", r.looping},
+                        {"mode", r.mode},
+                        {"playing", slotIsPlaying(e, slot)}});
+  }
+  j["channels"] = channels;
+>>>>>>> sound
   return j;
 }
 
@@ -93,7 +114,11 @@ std::string dumpJson(Engine& e) {
     reports.push_back({{"kind", r.kind}, {"code", r.code}, {"text", r.text}});
   j["reports"] = reports;
   j["input"] = inputDump(e);
+<<<<<<< HEAD
   j["saves"] = savesDump(e);
+=======
+  j["sound"] = soundDump(e);
+>>>>>>> sound
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

@@ -1,5 +1,7 @@
 #include "shell/game_loop.h"
 
+#include <cstdio>
+
 #include "base/format.h"
 #include "core/engine.h"
 #include "core/pump.h"
@@ -10,6 +12,7 @@
 #include "persist/persist.h"
 #include "persist/save_slots.h"
 #include "shell/window_proc.h"
+#include "sound/sound.h"
 #include "stage/background.h"
 #include "text/text_startup.h"
 #include "vm/block.h"
@@ -57,11 +60,20 @@ void showAndTakeStartMode(Engine& e) {
 bool initialise(Engine& e) {
   ShellState& s = e.st.shell;
   s.engineVersion = versionText();
+  // Without a sound card the host plays silently, so only a host with no audio at all fails
+  // here, and even then the game goes on without sound.
+  if (!soundStartup(e)) std::fprintf(stderr, "pendrelo: the sound device did not start\n");
   if (!createNamedBuffers(e)) return false;
+  channelTableReset(e);
   s.windows_hidden = 0;
   configMirrorWrite(e);
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   clearInputFlags(e);
+<<<<<<< HEAD
+=======
+  installInputOverlay(e);
+  installSoundHooks(e);
+>>>>>>> sound
   s.minimised = false;
   e.st.graphics.displayState = 0;
   for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;
@@ -121,6 +133,7 @@ void perGameReset(Engine& e) {
   e.host.invalidate({0, 0, s.clientWidth, s.clientHeight});
   updateWindow(e);
   e.st.vm.lastVoice = -1;
+  soundStopAll(e);
   s.windows_hidden = 0;
   word(e, 247) &= static_cast<uint16_t>(~0x2000);
   s.demoSection = false;
@@ -143,6 +156,7 @@ void gameLoop(Engine& e) {
         endAsConfirmedQuit(e);
         break;
       }
+      bgmHoldLeave(e);
       pumpStep(e);
       // A quit confirmed in this pump step must end the loop here: the next pass's reset
       // would clear runState and lose it.
@@ -154,6 +168,7 @@ void gameLoop(Engine& e) {
   }
   textShutdown(e);
   releaseGraphics(e);
+  soundShutdown(e);
 }
 
 }  // namespace pendrelo

@@ -23,8 +23,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"click_wait", "", cmdClickWait},                    // 11
     {"name_entry", "E", nullptr},                        // 12
     {"layer_fade", "EEEE", nullptr},                     // 13
-    {"sound_play", "EEEE", nullptr},                     // 14
-    {"sound_stop", "EE", nullptr},                       // 15
+    {"sound_play", "EEEE", cmdSoundPlay},                // 14
+    {"sound_stop", "EE", cmdSoundStop},                  // 15
     {"wait", "E", cmdWait},                              // 16
     {"stamp_time", "", cmdStampTime},                    // 17
     {"wait_since", "E", cmdWaitSince},                   // 18
@@ -77,10 +77,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"flash_screen", "E", nullptr},                      // 65
     {"shake", "", nullptr},                              // 66
     {"quake_long", "", nullptr},                         // 67
-    {"bgm_play", "EE", nullptr},                         // 68
-    {"bgm_stop", "E", nullptr},                          // 69
-    {"se_play", "EEE", nullptr},                         // 70
-    {"se_stop", "E", nullptr},                           // 71
+    {"bgm_play", "EE", cmdBgmPlay},                      // 68
+    {"bgm_stop", "E", cmdBgmStop},                       // 69
+    {"se_play", "EEE", cmdEffectPlay},                   // 70
+    {"se_stop", "E", cmdEffectStop},                     // 71
     {"voice", "EE", cmdVoice},                           // 72
     {"query_73", "EE", cmdQuery},                        // 73
     {"bgm_forget", "", cmdBgmForget},                    // 74
@@ -130,12 +130,12 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"prepare", "", nullptr},                            // 118
     {"apply", "E", nullptr},                             // 119
     {"apply_120", "E", nullptr},                         // 120
-    {"bgv_play", "EEES", nullptr},                       // 121
+    {"bgv_play", "EEES", cmdBackgroundVoicePlay},        // 121
     {"allow_save_load", "EE", cmdAllowSaveLoad},         // 122
     {"query_123", "", cmdQuery},                         // 123
     {"nop_124", "", cmdConsumeOnly},                     // 124
     {"invalid_125", "", cmdInvalid},                     // 125
-    {"bgv_stop", "EE", nullptr},                         // 126
+    {"bgv_stop", "EE", cmdBackgroundVoiceStop},          // 126
     {"hide_choices", "E", cmdHideChoices},               // 127
     {"nop_128", "EE", cmdConsumeOnly},                   // 128
     {"nop_129", "EEEE", cmdConsumeOnly},                 // 129
@@ -154,8 +154,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"noise_play", "E", nullptr},                        // 142
     {"background_variant", "EE", cmdBgOffset},           // 143
     {"layer_offset", "EEEEE", nullptr},                  // 144
-    {"bgm_once", "EE", nullptr},                         // 145
-    {"bgm_wait", "", nullptr},                           // 146
+    {"bgm_once", "EE", cmdBgmOnce},                      // 145
+    {"bgm_wait", "", cmdBgmWait},                        // 146
     {"wait_keys_released", "", cmdWaitKeysReleased},     // 147
     {"nop_148", "ES", cmdConsumeOnly},                   // 148
     {"ragged_in_149", "EE", nullptr},                    // 149
@@ -211,13 +211,13 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"box_out", "EEEE", nullptr},                        // 199
     {"slot_list", "EE", cmdSlotList},                    // 200
     {"button_2", "EEEEEEE", cmdButtonNoPress},           // 201
-    {"config_to_words", "", nullptr},                    // 202
-    {"config_from_words", "", nullptr},                  // 203
-    {"config_begin", "", nullptr},                       // 204
-    {"config_end", "", nullptr},                         // 205
+    {"config_to_words", "", cmdConfigToWords},           // 202
+    {"config_from_words", "", cmdConfigFromWords},       // 203
+    {"config_begin", "", cmdConfigBegin},                // 204
+    {"config_end", "", cmdConfigEnd},                    // 205
     {"button_slot", "EEEEEEE", cmdButtonPictureOnly},    // 206
     {"clear_read_marks", "", cmdClearReadMarks},         // 207
-    {"set_volume", "EE", nullptr},                       // 208
+    {"set_volume", "EE", cmdSetVolume},                  // 208
     {"slider", "EEEEEEEEE", cmdSlider},                  // 209
     {"slider_value", "E", cmdSliderValue},               // 210
     {"button_label", "EESEEEE", cmdButtonLabel},         // 211
@@ -237,7 +237,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"switch_window", "E", cmdSelectWindow},             // 225
     {"filter_inverse", "", cmdFilterInverse},            // 226
     {"layer_bounce", "EEEEE", nullptr},                  // 227
-    {"config_sample", "E", nullptr},                     // 228
+    {"config_sample", "E", cmdConfigSample},             // 228
     {"button_marker", "EEEE", cmdButtonMarker},          // 229
     {"nop_230", "", cmdConsumeOnly},                     // 230
     {"nop_231", "EEEEE", cmdConsumeOnly},                // 231

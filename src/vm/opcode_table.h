@@ -54,6 +54,24 @@ int32_t cmdClearReadMarks(Engine& e, const Operands& ops);
 int32_t cmdQuakeStart(Engine& e, const Operands& ops);
 int32_t cmdQuakeStop(Engine& e, const Operands& ops);
 
+// Sound commands (sound/sound_commands.cpp).
+int32_t cmdBgmPlay(Engine& e, const Operands& ops);
+int32_t cmdBgmOnce(Engine& e, const Operands& ops);
+int32_t cmdBgmStop(Engine& e, const Operands& ops);
+int32_t cmdBgmWait(Engine& e, const Operands& ops);
+int32_t cmdSoundPlay(Engine& e, const Operands& ops);
+int32_t cmdSoundStop(Engine& e, const Operands& ops);
+int32_t cmdEffectPlay(Engine& e, const Operands& ops);
+int32_t cmdEffectStop(Engine& e, const Operands& ops);
+int32_t cmdBackgroundVoicePlay(Engine& e, const Operands& ops);
+int32_t cmdBackgroundVoiceStop(Engine& e, const Operands& ops);
+int32_t cmdConfigSample(Engine& e, const Operands& ops);
+int32_t cmdConfigToWords(Engine& e, const Operands& ops);
+int32_t cmdConfigFromWords(Engine& e, const Operands& ops);
+int32_t cmdConfigBegin(Engine& e, const Operands& ops);
+int32_t cmdConfigEnd(Engine& e, const Operands& ops);
+int32_t cmdSetVolume(Engine& e, const Operands& ops);
+
 // Message commands (text/text_commands.cpp).
 int32_t cmdAppendText(Engine& e, const Operands& ops);
 int32_t cmdAppendLine(Engine& e, const Operands& ops);

@@ -8,6 +8,7 @@
 #include "graphics/thumbnail.h"
 #include "input/choice.h"
 #include "persist/state_record.h"
+#include "sound/sound.h"
 #include "stage/picture_loaders.h"
 #include "text/message_window.h"
 #include "vm/block.h"
@@ -89,13 +90,13 @@ int openSystemScreen(Engine& e, int screen) {
   if (windowShown && !boxHidden) e.st.text.log.log_suspended = true;
   vm.frameDepth = static_cast<int16_t>(vm.frameDepth + 1);
   vm.blockChanged = true;
-  // Entering the music's half-volume state (bgmHoldEnter) joins with the sound channels.
+  bgmHoldEnter(e);
   return 1;
 }
 
 void returnFromSystemScreen(Engine& e, int frameBlock, int frameTextPosition) {
   VmState& vm = e.st.vm;
-  // Leaving the music's half-volume state (bgmHoldLeave) joins with the sound channels.
+  bgmHoldLeave(e);
   if (isWindowVisible(e, -1)) hideAllWindows(e, true);
   bool menuBlock = frameBlock == 0 || frameBlock == 1;
   bool configOverSaveOrLoad = vm.currentScenario == kConfigScreenBlock && isSaveOrLoad(frameBlock);

@@ -1,5 +1,6 @@
 #include "host/headless/headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,12 @@ namespace {
 // Clock reads or empty pumps in a row, without a sleep, that make one virtual millisecond.
 constexpr int kSpinPolls = 4;
 constexpr uint32_t kLockPollMs = 10;
+<<<<<<< HEAD
+=======
+constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
+constexpr uint64_t kAudioServiceMs = 100;
+constexpr uint64_t kMixChunk = 4410;  // frames mixed at a time
+>>>>>>> sound
 
 }  // namespace
 
@@ -22,8 +29,57 @@ HeadlessHost::HeadlessHost(InputScript script, std::string home)
       frame_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3, 0) {}
 
 void HeadlessHost::advance(uint32_t ms) {
-  clock_ += ms;
+  const uint64_t target = elapsedMs_ + ms;
+  // Service passes fall on exact 100 ms steps: the sound up to that moment is mixed first,
+  // then the pass refills the rings as the clock reads that moment.
+  while (audioService_ && nextServiceMs_ <= target) {
+    mixUntil(nextServiceMs_);
+    clock_ += static_cast<uint32_t>(nextServiceMs_ - elapsedMs_);
+    elapsedMs_ = nextServiceMs_;
+    nextServiceMs_ += kAudioServiceMs;
+    audioService_();
+  }
+  mixUntil(target);
+  clock_ += static_cast<uint32_t>(target - elapsedMs_);
+  elapsedMs_ = target;
   pollsWithoutSleep_ = 0;
+}
+
+void HeadlessHost::mixUntil(uint64_t ms) {
+  const uint64_t frames = ms * kAudioRate / 1000;
+  while (framesMixed_ < frames) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames - framesMixed_, kMixChunk));
+    if (audioOut_.isOpen()) {
+      mixBuffer_.resize(static_cast<size_t>(n) * 2);
+      rings_.mix(mixBuffer_.data(), n);
+      audioOut_.append(mixBuffer_.data(), n);
+    } else if (rings_.anyPlaying()) {
+      rings_.mix(nullptr, n);
+    }
+    framesMixed_ += n;
+  }
+}
+
+bool HeadlessHost::setAudioOut(const std::string& path) {
+  return audioOut_.open(path);
+}
+
+bool HeadlessHost::openAudio() {
+  for (int s = 0; s < kAudioSlots; ++s) {
+    rings_.stop(s);
+    rings_.setPosition(s, 0);
+  }
+  return true;
+}
+
+void HeadlessHost::closeAudio() {
+  audioService_ = nullptr;
+  for (int s = 0; s < kAudioSlots; ++s) rings_.stop(s);
+}
+
+void HeadlessHost::startAudioService(std::function<void()> pass) {
+  audioService_ = std::move(pass);
+  nextServiceMs_ = elapsedMs_ + kAudioServiceMs;
 }
 
 void HeadlessHost::poll() {
