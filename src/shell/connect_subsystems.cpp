@@ -26,6 +26,7 @@
 #include "input/click_wait.h"
 #include "input/overlay.h"
 #include "shell/game_loop.h"
+#include "sound/sound.h"
 #include "stage/background.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
@@ -135,17 +136,7 @@ void connectSystemButtons(Engine& e) {
 }
 
 void connectSound(Engine& e) {
-  // The sound device, channels and voices (src/sound) fill these.
-  InputHooks& h = e.st.input.hooks;
-  h.channelPlayingOnce = nullptr;
-  h.effectsPlayingOnce = nullptr;
-  h.stopChannel = nullptr;
-  h.replayVoice = nullptr;
-  h.bgmIsPlaying = nullptr;
-  h.bgmClearLoop = nullptr;
-  h.bgmStopNow = nullptr;
-  h.setVolume = nullptr;
-  h.volume = nullptr;
+  installSoundHooks(e);  // the waits' sound hooks and the text's voice hooks
 }
 
 void connectMovie(Engine&) {}

@@ -41,7 +41,6 @@ nlohmann::ordered_json inputDump(Engine& e) {
   return j;
 }
 
-<<<<<<< HEAD
 // The page listed last and the newest save, as the save and load screens see them.
 nlohmann::ordered_json savesDump(Engine& e) {
   const SaveSlotState& s = e.st.persist.saves;
@@ -58,7 +57,9 @@ nlohmann::ordered_json savesDump(Engine& e) {
   }
   j["dates"] = dates;
   j["labels"] = labels;
-=======
+  return j;
+}
+
 // The music request, the channel table and which slots play.
 nlohmann::ordered_json soundDump(Engine& e) {
   const SoundState& s = e.st.sound;
@@ -76,7 +77,6 @@ nlohmann::ordered_json soundDump(Engine& e) {
                         {"playing", slotIsPlaying(e, slot)}});
   }
   j["channels"] = channels;
->>>>>>> sound
   return j;
 }
 
@@ -114,11 +114,8 @@ std::string dumpJson(Engine& e) {
     reports.push_back({{"kind", r.kind}, {"code", r.code}, {"text", r.text}});
   j["reports"] = reports;
   j["input"] = inputDump(e);
-<<<<<<< HEAD
   j["saves"] = savesDump(e);
-=======
   j["sound"] = soundDump(e);
->>>>>>> sound
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

@@ -14,12 +14,8 @@ namespace {
 // Clock reads or empty pumps in a row, without a sleep, that make one virtual millisecond.
 constexpr int kSpinPolls = 4;
 constexpr uint32_t kLockPollMs = 10;
-<<<<<<< HEAD
-=======
-constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
 constexpr uint64_t kAudioServiceMs = 100;
 constexpr uint64_t kMixChunk = 4410;  // frames mixed at a time
->>>>>>> sound
 
 }  // namespace
 
