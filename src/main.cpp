@@ -46,7 +46,12 @@ std::unique_ptr<host::HeadlessHost> makeHeadless(RunOptions& options, std::strin
     }
   }
   if (!options.runMs) options.runMs = kHeadlessLimitMs;
-  return std::make_unique<host::HeadlessHost>(std::move(script), options.homeFolder);
+  auto host = std::make_unique<host::HeadlessHost>(std::move(script), options.homeFolder);
+  if (!options.audioOutPath.empty() && !host->setAudioOut(options.audioOutPath)) {
+    error = "cannot create the sound output " + options.audioOutPath;
+    return nullptr;
+  }
+  return host;
 }
 
 int exitCode(StartResult result, const Engine& engine) {

@@ -9,6 +9,7 @@ int runPack(const Args& args);
 int runAsm(const Args& args);
 int runDisasm(const Args& args);
 int runOpcodes(const Args& args);
+int runSaveInfo(const Args& args);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -21,6 +22,8 @@ const std::vector<Command>& commands() {
       {"asm", "asm SOURCE OUT | asm --archive OUT SOURCE...  assemble scenario source", runAsm},
       {"disasm", "disasm BLOCK [--block N]  print a decoded block as scenario source", runDisasm},
       {"opcodes", "opcodes  list the command table and which commands are supported", runOpcodes},
+      {"save-info", "save-info SAVE_FILE  each slot of a save page: date, day, place, title",
+       runSaveInfo},
   };
   return table;
 }

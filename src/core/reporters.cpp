@@ -76,6 +76,12 @@ int warning(Engine& e, int code, std::string_view detail) {
   return pumpStep(e);
 }
 
+int warningText(Engine& e, std::string_view text) {
+  record(e, "warning", 0, std::string(text));
+  e.host.messageBox(texts::kWarningCaption, sjis::toUtf8(text), host::Buttons::Ok);
+  return pumpStep(e);
+}
+
 // Until the game's own message box exists, confirmations and notices use the system box.
 int confirm(Engine& e, int code) {
   e.st.input.enter_held = false;

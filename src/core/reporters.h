@@ -13,6 +13,8 @@ struct Engine;
 int fatalError(Engine& e, int code, std::string_view detail = {});
 // Warning 1 … 8 in a system box; the game goes on. Returns the result of one pumpStep.
 int warning(Engine& e, int code, std::string_view detail = {});
+// A warning box with a text of its own (Shift-JIS), recorded as a warning with code 0.
+int warningText(Engine& e, std::string_view text);
 // Confirmation (yes/no); returns 1 for yes.
 int confirm(Engine& e, int code);
 // Notice (OK); returns the box's answer.

@@ -17,6 +17,7 @@ struct RunOptions {
   std::optional<uint32_t> runMs;  // --run-ms
   std::string dumpPath;           // --dump
   std::string screenshotPath;     // --screenshot
+  std::string audioOutPath;       // --audio-out (headless): the mixed sound as a WAV file
   int startMode = 1;              // from "/s" and "/b"
   bool timings = false;           // --timings: start-up steps on stderr
 };

@@ -1,6 +1,7 @@
 // State of the engine shell: start-up, the game loop, the pump step and the window procedure.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,11 @@ struct Report {
   std::string text;  // UTF-8
 };
 
+struct Engine;
+
 struct ShellState {
+  // The game loop's per-game reset, for loading a slot below the shell (connectSubsystems).
+  std::function<void(Engine& e)> perGameReset;
   int startMode = 1;  // 1 normal, 2 "/s", 3 "/b"; 0 once consumed
   std::string currentFolder;
   int runState = kRunning;

@@ -8,10 +8,12 @@
 // Times are nowMs() milliseconds (unsigned 32-bit, wrapping) unless stated.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/audio_rings.h"
 #include "host/message.h"
 
 namespace pendrelo::host {
@@ -114,6 +116,22 @@ class Host {
   // Rasterises one character; false when the face or the character cannot be rendered. An
   // empty black box (a blank character) succeeds with width and height 0.
   virtual bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) = 0;
+
+  // --- audio -------------------------------------------------------------------------------
+  // Sound start-up opens the output: the eight rings start silent and stopped. A host without
+  // a sound card keeps time with a silent device (one line on stderr) and still succeeds;
+  // false only when the host can give no audio at all.
+  virtual bool openAudio() = 0;
+  // Sound shutdown: stops the service (waiting for a pass in progress) and the output.
+  virtual void closeAudio() = 0;
+  // The rings the engine's sound device fills and plays; valid while the host lives.
+  virtual AudioRings& audioRings() = 0;
+  // Runs `pass` every 100 ms until closeAudio: on a thread of its own in real time, or at every
+  // 100 ms of virtual time in a headless run (so its output is exact and repeatable).
+  virtual void startAudioService(std::function<void()> pass) = 0;
+  // The clock the sound device measures with: nowMs without any side effect, safe on the
+  // service thread.
+  virtual uint32_t audioClockMs() = 0;
 
   // --- dialogs -----------------------------------------------------------------------------
   // The system message box: modal, owned by the game window when it exists. Returns the

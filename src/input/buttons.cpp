@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "core/pump.h"
+#include "graphics/buffers.h"
 #include "graphics/compose.h"
 #include "graphics/primitives.h"
 #include "input/key_waits.h"
@@ -118,6 +119,52 @@ int nextSelectable(Engine& e, int from, int direction) {
   return from;
 }
 
+constexpr int32_t kPreviewW = 160, kPreviewH = 120, kPreviewSlots = 10;
+
+// The save-slot thumbnail a hovered or pressed picture button shows: slot `slot` of the list
+// strip copied opaque into the buttons' layer at `at`; slot -1 takes the shown one away, so the
+// screen beneath shows again.
+void showSlotPreview(Engine& e, int slot, Point at) {
+  InputState& in = e.st.input;
+  if (slot + 1 == in.preview_shown && at.x == in.previewAt.x && at.y == in.previewAt.y) return;
+  Surface layer = layerSurface(e);
+  if (in.preview_shown > 0) {
+    Rect old{in.previewAt.x, in.previewAt.y, in.previewAt.x + kPreviewW,
+             in.previewAt.y + kPreviewH};
+    clearRect(layer, old);
+    presentRectOf(e, old, true);
+  }
+  in.preview_shown = -1;
+  Surface strip = bufferSurface(e.st.graphics, kSvListBuf);
+  if (slot < 0 || slot >= kPreviewSlots || strip.empty()) return;
+  for (int32_t y = 0; y < kPreviewH; ++y) {
+    for (int32_t x = 0; x < kPreviewW; ++x) {
+      const int32_t lx = at.x + x, ly = at.y + y;
+      if (lx < 0 || ly < 0 || lx >= layer.width || ly >= layer.height) continue;
+      const uint8_t* from = pixelOf(strip, slot * kPreviewW + x, y);
+      uint8_t* to = pixelOf(layer, lx, ly);
+      to[0] = from[0], to[1] = from[1], to[2] = from[2], to[3] = 0xFF;
+    }
+  }
+  in.buttonLayerShown = true;
+  in.preview_shown = slot + 1;
+  in.previewAt = at;
+  presentRectOf(e, Rect{at.x, at.y, at.x + kPreviewW, at.y + kPreviewH}, true);
+}
+
+void previewFor(Engine& e, int item) {
+  const InputState& in = e.st.input;
+  int slot = -1;
+  Point at{0, 0};
+  if (item >= 0) {
+    const ScreenButton& b = in.buttons[static_cast<size_t>(item)];
+    const ThumbnailRecord& t = in.thumbnails[static_cast<size_t>(item)];
+    bool picture = b.type == kButtonPicture || b.type == kButtonNoPress;
+    if (picture && t.index >= 0) slot = t.index, at = Point{t.x, t.y};
+  }
+  showSlotPreview(e, slot, at);
+}
+
 struct Selection {
   Engine& e;
   int keep;
@@ -149,6 +196,7 @@ struct Selection {
     drawnState = state;
     in().hoveredButton = index;
     if (!area.empty()) presentRectOf(e, area, true);
+    previewFor(e, index);
   }
 
   void keyboard() {
@@ -345,6 +393,7 @@ int32_t sliderValueAt(Engine& e, int index, int x, int y) {
 
 void clearButtons(Engine& e, int keep) {
   InputState& in = e.st.input;
+  if (keep <= 0) showSlotPreview(e, -1, Point{});  // the screen that showed it is gone
   Surface layer = layerSurface(e);
   for (int i = std::max(0, keep); i < kScreenButtonCount; ++i) {
     auto k = static_cast<size_t>(i);

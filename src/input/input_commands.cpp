@@ -12,6 +12,7 @@
 #include "input/key_waits.h"
 #include "input/skip.h"
 #include "input/timed_waits.h"
+#include "sound/sound.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
 #include "vm/block.h"
@@ -240,7 +241,8 @@ int32_t cmdWaitVoice(Engine& e, const Operands&) {
 
 int32_t cmdBgmForget(Engine& e, const Operands&) {
   if (skipRequested(e)) return 1;
-  // The music channels keep the current music number; until they exist nothing restarts.
+  // No music is restarted by a later restore.
+  e.st.sound.currentBgm = -1;
   return 1;
 }
 
@@ -271,6 +273,7 @@ int32_t cmdFastForwardStop(Engine& e, const Operands&) {
     in.fastForwardResume = true;
     clearLog(e);
     e.st.persist.config.bgm = vm.fastForwardSavedBgm;
+    bgmFollowSwitch(e);
   } else {
     in.skipAllWaits = false;
   }

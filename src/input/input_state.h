@@ -165,7 +165,8 @@ struct InputState {
   bool buttonLayerShown = false;
   int hoveredButton = -1;
   int preview_shown = -1;
-  int dragging = -1;  // the slider being dragged
+  Point previewAt{0, 0};  // where the shown save-slot thumbnail lies
+  int dragging = -1;      // the slider being dragged
   int dragStartValue = 0;
 
   InputHooks hooks;

@@ -2,6 +2,7 @@
 // placement load leave it, changed in memory by the configuration screen and written back at
 // every system-data save. Full-screen mode ("fsmode") is the shell's `fullScreen`.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -26,8 +27,24 @@ struct Config {
   int32_t textDisplay = 0;  // the message window's text-display switch; off at every start
 };
 
+// The save pages as the save and load screens see them: the page listed last and the newest
+// save.
+struct SaveSlotState {
+  int lastSavePage = 0, lastSaveSlot = 0;  // the newest save (scan and every save)
+  bool createPage = false;                 // the page listed last had no file and may be created
+  int listedPage = -1;
+  std::array<int, 10> slotStatus{};                 // 0 empty, 7 used
+  std::array<std::string, 10> dateText, labelText;  // Shift-JIS list texts
+  bool loadInProgress = false;
+  int spare = -1;  // the headers' spare field; -1 after every per-game reset
+  // Whether the scenario offers saving and loading (its permission command); the menu items
+  // read them once the menus exist.
+  bool saveAllowed = true, loadAllowed = true;
+};
+
 struct PersistState {
   Config config;
+  SaveSlotState saves;
 };
 
 }  // namespace pendrelo

@@ -79,7 +79,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     } else if (a == "--screenshot") {
       value(o.screenshotPath);
     } else if (a == "--audio-out") {
-      value(cl.audioOut);
+      value(o.audioOutPath);
     } else if (a == "--passes") {
       int n = 0;
       if (value(text) && (!parseNumber(text, n) || n < 1)) cl.error = "--passes needs N >= 1";
@@ -92,8 +92,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       cl.error = "unknown argument '" + a + "'";
     }
   }
-  if (cl.error.empty() && !cl.audioOut.empty())
-    cl.error = "--audio-out: this build has no sound device yet";
+  if (cl.error.empty() && !o.audioOutPath.empty() && !o.headless)
+    cl.error = "--audio-out needs --headless";
   if (cl.error.empty() && !o.inputScript.empty() && !o.headless)
     cl.error = "--input needs --headless";
   return cl;

@@ -11,8 +11,7 @@ struct CommandLine {
   RunOptions options;
   bool showHelp = false;
   bool showVersion = false;
-  std::string error;     // non-empty: a bad command line (exit code 2)
-  std::string audioOut;  // --audio-out, refused until the engine has sound
+  std::string error;  // non-empty: a bad command line (exit code 2)
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

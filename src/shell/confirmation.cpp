@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/reporters.h"
+#include "sound/sound.h"
 #include "text/message_window.h"
 #include "vm/words.h"
 
@@ -26,10 +27,11 @@ int confirmationCode(int request) {
   }
 }
 
-// Stopping the movie and putting back the volumes the configuration screen changed belong to
-// the movie and sound subsystems.
+// Stopping the movie belongs to the movie subsystem.
 int onYes(Engine& e) {
   ShellState& s = e.st.shell;
+  // Leaving, the configuration screen's unsaved volume changes are put back.
+  restoreRememberedVolumes(e);
   markTextRead(e, true);
   if (s.pendingRequest == kRequestSkipMovie) {
     s.runState = kMovieSkipConfirmed;

@@ -15,6 +15,8 @@
 //                                A movie hook that lower code needs goes there.
 //   log view (src/text)          connectText: the five log hooks of InputHooks.
 //   message box (src/input)      connectInput: OverlayHooks::messageBox.
+//   save slots (src/persist)     connectSaves: ShellState::perGameReset, which loading a slot
+//                                runs before it restores the game.
 //
 // What the shell itself calls (frame-timer steps in shell/window_proc.cpp, start-up and
 // shutdown in shell/game_loop.cpp and shell/startup.cpp) needs no hook: the shell is the top.
@@ -24,6 +26,8 @@
 #include "input/click_wait.h"
 #include "input/overlay.h"
 #include "input/timed_waits.h"
+#include "shell/game_loop.h"
+#include "sound/sound.h"
 #include "stage/background.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
@@ -134,20 +138,14 @@ void connectSystemButtons(Engine& e) {
 }
 
 void connectSound(Engine& e) {
-  // The sound device, channels and voices (src/sound) fill these.
-  InputHooks& h = e.st.input.hooks;
-  h.channelPlayingOnce = nullptr;
-  h.effectsPlayingOnce = nullptr;
-  h.stopChannel = nullptr;
-  h.replayVoice = nullptr;
-  h.bgmIsPlaying = nullptr;
-  h.bgmClearLoop = nullptr;
-  h.bgmStopNow = nullptr;
-  h.setVolume = nullptr;
-  h.volume = nullptr;
+  installSoundHooks(e);  // the waits' sound hooks and the text's voice hooks
 }
 
 void connectMovie(Engine&) {}
+
+void connectSaves(Engine& e) {
+  e.st.shell.perGameReset = perGameReset;
+}
 
 }  // namespace
 
@@ -159,6 +157,7 @@ void connectSubsystems(Engine& e) {
   connectSystemButtons(e);
   connectSound(e);
   connectMovie(e);
+  connectSaves(e);
 }
 
 }  // namespace pendrelo

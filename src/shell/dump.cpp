@@ -6,6 +6,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "platform/atomic_file.h"
+#include "sound/sound.h"
 
 namespace pendrelo {
 
@@ -28,6 +29,7 @@ nlohmann::ordered_json inputDump(Engine& e) {
                  {"count", in.choice.count},
                  {"selected", in.choice.selected}};
   j["hoveredButton"] = in.hoveredButton;
+  j["preview_shown"] = in.preview_shown;
   j["pageLines"] = e.st.text.page_lines;
   const TextState& t = e.st.text;
   if (t.current_window >= 0 && static_cast<size_t>(t.current_window) < t.windows.size())
@@ -36,6 +38,45 @@ nlohmann::ordered_json inputDump(Engine& e) {
   for (size_t i = 0; i < in.buttons.size(); ++i)
     if (in.buttons[i].type == kButtonSlider) sliders[std::to_string(i)] = in.sliders[i].value;
   j["sliders"] = sliders;
+  return j;
+}
+
+// The page listed last and the newest save, as the save and load screens see them.
+nlohmann::ordered_json savesDump(Engine& e) {
+  const SaveSlotState& s = e.st.persist.saves;
+  nlohmann::ordered_json j;
+  j["lastSavePage"] = s.lastSavePage;
+  j["lastSaveSlot"] = s.lastSaveSlot;
+  j["listedPage"] = s.listedPage;
+  j["slotStatus"] = s.slotStatus;
+  nlohmann::ordered_json dates = nlohmann::ordered_json::array(),
+                         labels = nlohmann::ordered_json::array();
+  for (size_t i = 0; i < s.dateText.size(); ++i) {
+    dates.push_back(sjis::toUtf8(s.dateText[i]));
+    labels.push_back(sjis::toUtf8(s.labelText[i]));
+  }
+  j["dates"] = dates;
+  j["labels"] = labels;
+  return j;
+}
+
+// The music request, the channel table and which slots play.
+nlohmann::ordered_json soundDump(Engine& e) {
+  const SoundState& s = e.st.sound;
+  nlohmann::ordered_json j;
+  j["currentBgm"] = s.currentBgm;
+  j["bgmLoop"] = s.bgmLoop;
+  j["bgmHalved"] = s.bgmHalved;
+  nlohmann::ordered_json channels = nlohmann::ordered_json::array();
+  for (int slot = 0; slot < kChannelCount; ++slot) {
+    const ChannelRecord& r = s.channelTable[static_cast<size_t>(slot)];
+    channels.push_back({{"number", r.number},
+                        {"character", r.character},
+                        {"looping", r.looping},
+                        {"mode", r.mode},
+                        {"playing", slotIsPlaying(e, slot)}});
+  }
+  j["channels"] = channels;
   return j;
 }
 
@@ -57,6 +98,14 @@ std::string dumpJson(Engine& e) {
   j["currentLabel"] = vm.currentLabel;
   j["pc"] = vm.pc;
   j["frameDepth"] = vm.frameDepth;
+  nlohmann::ordered_json frames = nlohmann::ordered_json::array();
+  for (int f = 0; f < vm.frameDepth && f < kFrameSlots; ++f) {
+    const auto k = static_cast<size_t>(f);
+    frames.push_back({{"block", vm.frameBlock[k]},
+                      {"returnLabel", vm.frameReturnLabel[k]},
+                      {"textPosition", vm.frameTextPosition[k]}});
+  }
+  j["frames"] = frames;
   j["returnTarget"] = vm.scenarioWords[241] & 0x01C0;
   j["sceneTitle"] = sjis::toUtf8(vm.sceneTitle);
   j["words"] = std::vector<uint16_t>(vm.scenarioWords.begin(), vm.scenarioWords.begin() + 248);
@@ -65,6 +114,8 @@ std::string dumpJson(Engine& e) {
     reports.push_back({{"kind", r.kind}, {"code", r.code}, {"text", r.text}});
   j["reports"] = reports;
   j["input"] = inputDump(e);
+  j["saves"] = savesDump(e);
+  j["sound"] = soundDump(e);
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

@@ -1,5 +1,7 @@
 #include "shell/game_loop.h"
 
+#include <cstdio>
+
 #include "base/format.h"
 #include "core/engine.h"
 #include "core/pump.h"
@@ -8,7 +10,9 @@
 #include "input/flags.h"
 #include "input/overlay.h"
 #include "persist/persist.h"
+#include "persist/save_slots.h"
 #include "shell/window_proc.h"
+#include "sound/sound.h"
 #include "stage/background.h"
 #include "text/text_startup.h"
 #include "vm/block.h"
@@ -56,7 +60,11 @@ void showAndTakeStartMode(Engine& e) {
 bool initialise(Engine& e) {
   ShellState& s = e.st.shell;
   s.engineVersion = versionText();
+  // Without a sound card the host plays silently, so only a host with no audio at all fails
+  // here, and even then the game goes on without sound.
+  if (!soundStartup(e)) std::fprintf(stderr, "pendrelo: the sound device did not start\n");
   if (!createNamedBuffers(e)) return false;
+  channelTableReset(e);
   s.windows_hidden = 0;
   configMirrorWrite(e);
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
@@ -68,6 +76,8 @@ bool initialise(Engine& e) {
   e.host.raiseWindow();
   if (!textStartup(e)) return false;
   textApplyAntiAlias(e);
+  slotScan(e);
+  e.st.vm.extrasMode = 0;
   showAndTakeStartMode(e);
   if (s.runState == kEnding) return false;
   random(e, 1);
@@ -120,6 +130,7 @@ void perGameReset(Engine& e) {
   e.host.invalidate({0, 0, s.clientWidth, s.clientHeight});
   updateWindow(e);
   e.st.vm.lastVoice = -1;
+  soundStopAll(e);
   s.windows_hidden = 0;
   e.st.input.auto_mode = false;
   e.st.input.skip_mode = false;
@@ -127,6 +138,7 @@ void perGameReset(Engine& e) {
   s.demoSection = false;
   s.demoSkippable = false;
   e.st.vm.frameDepth = 0;
+  e.st.persist.saves.spare = -1;
 }
 
 void gameLoop(Engine& e) {
@@ -143,6 +155,7 @@ void gameLoop(Engine& e) {
         endAsConfirmedQuit(e);
         break;
       }
+      bgmHoldLeave(e);
       pumpStep(e);
       // A quit confirmed in this pump step must end the loop here: the next pass's reset
       // would clear runState and lose it.
@@ -154,6 +167,7 @@ void gameLoop(Engine& e) {
   }
   textShutdown(e);
   releaseGraphics(e);
+  soundShutdown(e);
 }
 
 }  // namespace pendrelo

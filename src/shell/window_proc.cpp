@@ -6,6 +6,7 @@
 #include "input/click_wait.h"
 #include "input/flags.h"
 #include "input/window_input.h"
+#include "sound/sound.h"
 
 namespace pendrelo {
 namespace {
@@ -66,6 +67,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     }
     case MsgKind::SizeMinimised:
       s.minimised = true;
+      soundOnMinimise(e);
       return 0;
     case MsgKind::SizeMaximised:
       e.st.input.ignore_next_click = true;
@@ -74,6 +76,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     case MsgKind::QueryOpen:
       s.minimised = false;
+      soundOnRestore(e, true);
       return 1;
     case MsgKind::Activate:
       onActivate(e);

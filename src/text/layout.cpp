@@ -1,6 +1,7 @@
 // Showing a message: name line, fixed-pitch placement, inline codes, line breaking with hanging
 // punctuation, pages, typing and the page store.
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "base/sjis.h"
@@ -403,7 +404,7 @@ void decideNameLine(TextState& t, const MessageWindowClass& c, std::string_view 
 }
 
 // Log attributes and the voice of a line about to be shown (mode 0).
-void recordLineAttributes(Engine& e, uint8_t flag) {
+int32_t recordLineAttributes(Engine& e, uint8_t flag) {
   TextState& t = e.st.text;
   PageStore& p = t.pageStore;
   p.flags[static_cast<size_t>(p.current)] = flag;
@@ -416,7 +417,26 @@ void recordLineAttributes(Engine& e, uint8_t flag) {
   if (flag == 2) attributes |= 4;
   t.log.logAttributes[static_cast<size_t>(index)] = attributes;
   t.log.logVoice[static_cast<size_t>(index)] = e.st.vm.lastVoice + 1;
+  return attributes;
 }
+
+// The speakers of a message come from its name line; the first text line after it starts the
+// voice, and a single voiced speaker may give the text that speaker's colour.
+struct MessageVoice {
+  int32_t speakers = 0;
+
+  void line(Engine& e, LineCursor& cur, size_t index, bool nameLine, int32_t attributes,
+            std::string_view text) {
+    const TextSoundHooks& h = e.st.text.sound;
+    if ((attributes & 1) != 0 && nameLine && h.speakerLine != nullptr)
+      speakers = h.speakerLine(e, text);
+    if (index == 1 && h.lineVoice != nullptr) h.lineVoice(e, attributes, speakers);
+    cur.speakers = speakers;
+    bool oneVoiced = speakers > 0 && speakers < 32 && (speakers & (speakers - 1)) == 0;
+    if (oneVoiced && (e.st.vm.scenarioWords[241] & 1) != 0)
+      cur.colourIndex = 24 + std::countr_zero(static_cast<uint32_t>(speakers));
+  }
+};
 
 // The lines of a page to draw again (modes 1-3): from the log, or from the page store while
 // the page has not been committed.
@@ -502,13 +522,14 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
     presentWindow(e, t.current_window);
   }
   bool previousLarge = false;
+  MessageVoice voice;
   for (size_t i = 0; i < lines.size() && !layout.stopped; ++i) {
     if (layout.pageFull()) {
       if (mode == 0) commitPage(e);
       clearPage(e, true);
     }
     if (t.page_lines == 0) layout.w.pageStart = mode == 0 ? t.log.log_write : message;
-    if (mode == 0) recordLineAttributes(e, lines[i].flag);
+    int32_t attributes = mode == 0 ? recordLineAttributes(e, lines[i].flag) : 0;
     // The cursor belongs to the whole message: once read or instant, every later line is too.
     layout.cur.colourIndex = LineCursor{}.colourIndex;
     if (t.page_lines == 0 && mode == 0 && isTextRead(e) && e.st.vm.extrasMode == 0 &&
@@ -516,6 +537,7 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
       layout.cur.read = 1;
     layout.nameLine =
         t.page_lines == 0 && i == 0 && (t.name_shown || t.empty_name) && layout.c.hasNameLine != 0;
+    if (mode == 0) voice.line(e, layout.cur, i, layout.nameLine, attributes, lines[i].text);
     if (mode == 2 && startsWith(lines[i].text, "【】") && lines[i].text.size() == 4) continue;
     previousLarge = layout.layoutText(lines[i].text, previousLarge) == 2;
     if (layout.stopped) break;
@@ -531,7 +553,10 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
   // Characters of window 15 are not presented one by one (the log view presents its text
   // area); a message shown there by the scenario is presented whole.
   if (t.current_window == kLogWindow && mode != 2) presentWindow(e, kLogWindow);
-  if (mode == 0 && !t.interrupted) layout.waitClick(ClickWaitKind::MessageEnd);
+  if (mode == 0 && !t.interrupted) {
+    layout.waitClick(ClickWaitKind::MessageEnd);
+    if (t.sound.messageRead != nullptr) t.sound.messageRead(e);
+  }
 }
 
 void recordMessageSilently(Engine& e) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "graphics/surface.h"
@@ -138,8 +139,18 @@ struct TextWaits {
   std::function<void(Engine& e, int tenths)> shakePause;
 };
 
+// What the message window asks of the sound: the speakers of a name line (a background voice
+// of theirs gives way), the voice of the first text line, and the background voices' return
+// once the message has been read. Unset hooks: no speakers, nothing plays.
+struct TextSoundHooks {
+  int32_t (*speakerLine)(Engine& e, std::string_view nameLine) = nullptr;
+  void (*lineVoice)(Engine& e, int32_t lineAttributes, int32_t speakers) = nullptr;
+  void (*messageRead)(Engine& e) = nullptr;
+};
+
 struct TextState {
   TextWaits waits;
+  TextSoundHooks sound;
   int32_t anti_alias = 0;
   bool antiAliasApplied = false;  // set by the first setTextAntiAlias
   AntiAliasKernel kernel{};

@@ -72,6 +72,23 @@ bool hitLabel(VmState& vm, size_t index) {
 
 }  // namespace
 
+bool blockHasLabel(Engine& e, int block, int labelId) {
+  if (block < 0) return false;
+  if (block == e.st.vm.currentScenario && e.st.vm.blockLength > 0 && labelId < 0) return true;
+  std::string path = gameFilePath(e.st.platform.installFolder, kScenarioArchiveName);
+  std::vector<uint8_t> buffer;
+  uint32_t length = 0;
+  if (loadDataEntryStatus(e, path, block, buffer, length) != LoadStatus::Ok) return false;
+  VmState aside;
+  aside.blockBuffer = std::move(buffer);
+  if (!takeBlockLayout(aside, length)) return false;
+  if (labelId < 0) return true;
+  for (size_t w = 0; w + 1 < aside.labelWordCount; w += 2) {
+    if (labelWord(aside, w) == static_cast<uint16_t>(labelId)) return true;
+  }
+  return false;
+}
+
 int enterBlock(Engine& e, int block, uint16_t position) {
   VmState& vm = e.st.vm;
   if (block != vm.currentScenario) {

@@ -18,6 +18,9 @@ constexpr char kScenarioArchiveName[] = "sall.snl";
 int enterBlock(Engine& e, int block, uint16_t position);
 // codeOffset of the first pair with this label id, 0 when none; currentLabel := labelId.
 uint16_t findLabel(Engine& e, int labelId);
+// Whether the scenario archive holds block `block` and, with labelId >= 0, that label in it.
+// Reads the block aside: the current block and every report stay as they are.
+bool blockHasLabel(Engine& e, int block, int labelId);
 // Whether pc is at a label's codeOffset; moves labelHint and sets currentLabel on a hit.
 bool atLabel(Engine& e);
 

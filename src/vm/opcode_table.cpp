@@ -23,8 +23,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"click_wait", "", cmdClickWait},                    // 11
     {"name_entry", "E", nullptr},                        // 12
     {"layer_fade", "EEEE", nullptr},                     // 13
-    {"sound_play", "EEEE", nullptr},                     // 14
-    {"sound_stop", "EE", nullptr},                       // 15
+    {"sound_play", "EEEE", cmdSoundPlay},                // 14
+    {"sound_stop", "EE", cmdSoundStop},                  // 15
     {"wait", "E", cmdWait},                              // 16
     {"stamp_time", "", cmdStampTime},                    // 17
     {"wait_since", "E", cmdWaitSince},                   // 18
@@ -77,10 +77,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"flash_screen", "E", nullptr},                      // 65
     {"shake", "", cmdShake},                             // 66
     {"quake_long", "", cmdShakeLong},                    // 67
-    {"bgm_play", "EE", nullptr},                         // 68
-    {"bgm_stop", "E", nullptr},                          // 69
-    {"se_play", "EEE", nullptr},                         // 70
-    {"se_stop", "E", nullptr},                           // 71
+    {"bgm_play", "EE", cmdBgmPlay},                      // 68
+    {"bgm_stop", "E", cmdBgmStop},                       // 69
+    {"se_play", "EEE", cmdEffectPlay},                   // 70
+    {"se_stop", "E", cmdEffectStop},                     // 71
     {"voice", "EE", cmdVoice},                           // 72
     {"query_73", "EE", cmdQuery},                        // 73
     {"bgm_forget", "", cmdBgmForget},                    // 74
@@ -130,12 +130,12 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"prepare", "", cmdPrepare},                         // 118
     {"apply", "E", cmdApply},                            // 119
     {"apply_120", "E", cmdApply},                        // 120
-    {"bgv_play", "EEES", nullptr},                       // 121
-    {"allow_save_load", "EE", nullptr},                  // 122
+    {"bgv_play", "EEES", cmdBackgroundVoicePlay},        // 121
+    {"allow_save_load", "EE", cmdAllowSaveLoad},         // 122
     {"query_123", "", cmdQuery},                         // 123
     {"nop_124", "", cmdConsumeOnly},                     // 124
     {"invalid_125", "", cmdInvalid},                     // 125
-    {"bgv_stop", "EE", nullptr},                         // 126
+    {"bgv_stop", "EE", cmdBackgroundVoiceStop},          // 126
     {"hide_choices", "E", cmdHideChoices},               // 127
     {"nop_128", "EE", cmdConsumeOnly},                   // 128
     {"nop_129", "EEEE", cmdConsumeOnly},                 // 129
@@ -154,8 +154,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"noise_play", "E", nullptr},                        // 142
     {"background_variant", "EE", cmdBgOffset},           // 143
     {"layer_offset", "EEEEE", nullptr},                  // 144
-    {"bgm_once", "EE", nullptr},                         // 145
-    {"bgm_wait", "", nullptr},                           // 146
+    {"bgm_once", "EE", cmdBgmOnce},                      // 145
+    {"bgm_wait", "", cmdBgmWait},                        // 146
     {"wait_keys_released", "", cmdWaitKeysReleased},     // 147
     {"nop_148", "ES", cmdConsumeOnly},                   // 148
     {"ragged_in_149", "EE", cmdRaggedIn},                // 149
@@ -175,7 +175,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_163", "", cmdConsumeOnly},                     // 163
     {"layer_x_offset", "EEEEE", nullptr},                // 164
     {"layer_keep_offset", "EEEE", nullptr},              // 165
-    {"new_game", "", nullptr},                           // 166
+    {"new_game", "", cmdNewGame},                        // 166
     {"click_wait_arrows", "E", cmdClickWaitArrows},      // 167
     {"quit_confirm", "", cmdQuitConfirm},                // 168
     {"menu_mode", "E", nullptr},                         // 169
@@ -209,20 +209,20 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"soft_out", "EE", cmdSoftOut},                      // 197
     {"soft_in", "EE", cmdSoftIn},                        // 198
     {"box_out", "EEEE", cmdBoxOut},                      // 199
-    {"slot_list", "EE", nullptr},                        // 200
+    {"slot_list", "EE", cmdSlotList},                    // 200
     {"button_2", "EEEEEEE", cmdButtonNoPress},           // 201
-    {"config_to_words", "", nullptr},                    // 202
-    {"config_from_words", "", nullptr},                  // 203
-    {"config_begin", "", nullptr},                       // 204
-    {"config_end", "", nullptr},                         // 205
+    {"config_to_words", "", cmdConfigToWords},           // 202
+    {"config_from_words", "", cmdConfigFromWords},       // 203
+    {"config_begin", "", cmdConfigBegin},                // 204
+    {"config_end", "", cmdConfigEnd},                    // 205
     {"button_slot", "EEEEEEE", cmdButtonPictureOnly},    // 206
     {"clear_read_marks", "", cmdClearReadMarks},         // 207
-    {"set_volume", "EE", nullptr},                       // 208
+    {"set_volume", "EE", cmdSetVolume},                  // 208
     {"slider", "EEEEEEEEE", cmdSlider},                  // 209
     {"slider_value", "E", cmdSliderValue},               // 210
     {"button_label", "EESEEEE", cmdButtonLabel},         // 211
-    {"slot_load", "EE", nullptr},                        // 212
-    {"slot_save", "EE", nullptr},                        // 213
+    {"slot_load", "EE", cmdSlotLoad},                    // 212
+    {"slot_save", "EE", cmdSlotSave},                    // 213
     {"show_shake_214", "E", cmdShowShake},               // 214
     {"append_name", "S", cmdAppendKind2},                // 215
     {"nop_216", "", cmdConsumeOnly},                     // 216
@@ -230,14 +230,14 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_218", "", cmdConsumeOnly},                     // 218
     {"nop_219", "", cmdConsumeOnly},                     // 219
     {"nop_220", "", cmdConsumeOnly},                     // 220
-    {"slot_thumbnail", "EEE", nullptr},                  // 221
+    {"slot_thumbnail", "EEE", cmdSlotThumbnail},         // 221
     {"layer_move_x", "EEEEEE", nullptr},                 // 222
     {"layer_move", "EEEEEE", nullptr},                   // 223
     {"layer_move_relative", "EEEEEE", nullptr},          // 224
     {"switch_window", "E", cmdSelectWindow},             // 225
     {"filter_inverse", "", cmdFilterInverse},            // 226
     {"layer_bounce", "EEEEE", nullptr},                  // 227
-    {"config_sample", "E", nullptr},                     // 228
+    {"config_sample", "E", cmdConfigSample},             // 228
     {"button_marker", "EEEE", cmdButtonMarker},          // 229
     {"nop_230", "", cmdConsumeOnly},                     // 230
     {"nop_231", "EEEEE", cmdConsumeOnly},                // 231

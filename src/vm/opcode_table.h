@@ -54,6 +54,24 @@ int32_t cmdClearReadMarks(Engine& e, const Operands& ops);
 int32_t cmdQuakeStart(Engine& e, const Operands& ops);
 int32_t cmdQuakeStop(Engine& e, const Operands& ops);
 
+// Sound commands (sound/sound_commands.cpp).
+int32_t cmdBgmPlay(Engine& e, const Operands& ops);
+int32_t cmdBgmOnce(Engine& e, const Operands& ops);
+int32_t cmdBgmStop(Engine& e, const Operands& ops);
+int32_t cmdBgmWait(Engine& e, const Operands& ops);
+int32_t cmdSoundPlay(Engine& e, const Operands& ops);
+int32_t cmdSoundStop(Engine& e, const Operands& ops);
+int32_t cmdEffectPlay(Engine& e, const Operands& ops);
+int32_t cmdEffectStop(Engine& e, const Operands& ops);
+int32_t cmdBackgroundVoicePlay(Engine& e, const Operands& ops);
+int32_t cmdBackgroundVoiceStop(Engine& e, const Operands& ops);
+int32_t cmdConfigSample(Engine& e, const Operands& ops);
+int32_t cmdConfigToWords(Engine& e, const Operands& ops);
+int32_t cmdConfigFromWords(Engine& e, const Operands& ops);
+int32_t cmdConfigBegin(Engine& e, const Operands& ops);
+int32_t cmdConfigEnd(Engine& e, const Operands& ops);
+int32_t cmdSetVolume(Engine& e, const Operands& ops);
+
 // Message commands (text/text_commands.cpp).
 int32_t cmdAppendText(Engine& e, const Operands& ops);
 int32_t cmdAppendLine(Engine& e, const Operands& ops);
@@ -67,6 +85,13 @@ int32_t cmdChangeWindow(Engine& e, const Operands& ops);
 int32_t cmdSelectWindow(Engine& e, const Operands& ops);
 int32_t cmdClearPage(Engine& e, const Operands& ops);
 
+// Save-data commands (persist/save_commands.cpp).
+int32_t cmdSlotList(Engine& e, const Operands& ops);
+int32_t cmdSlotLoad(Engine& e, const Operands& ops);
+int32_t cmdSlotSave(Engine& e, const Operands& ops);
+int32_t cmdSlotThumbnail(Engine& e, const Operands& ops);
+int32_t cmdAllowSaveLoad(Engine& e, const Operands& ops);
+int32_t cmdNewGame(Engine& e, const Operands& ops);
 // Background, overlay and filter commands (stage/stage_commands.cpp).
 int32_t cmdBackground(Engine& e, const Operands& ops);
 int32_t cmdBgSkipAll(Engine& e, const Operands& ops);

@@ -4,49 +4,100 @@
 
 #include "core/engine.h"
 #include "core/reporters.h"
+#include "graphics/pool.h"
+#include "graphics/thumbnail.h"
+#include "input/choice.h"
+#include "persist/state_record.h"
+#include "sound/sound.h"
+#include "stage/picture_loaders.h"
+#include "text/message_window.h"
 #include "vm/block.h"
 #include "vm/call_stack.h"
+#include "vm/cg_preview.h"
 
 namespace pendrelo {
 
 namespace {
 
+constexpr int kThumbnailPictureBase = 5072;
+constexpr int kEventCodeBase = 20;
+constexpr int kReturnBadState = 8;
+
 bool isSaveOrLoad(int block) {
   return block == kLoadScreenBlock || block == kSaveScreenBlock;
+}
+
+bool isSystemScreen(int block) {
+  return isSaveOrLoad(block) || block == kConfigScreenBlock;
 }
 
 void enterAtStart(Engine& e, int block) {
   if (enterBlock(e, block, 0) != 0) e.st.vm.pc = findLabel(e, 0);
 }
 
+// svbuf: the scene reduced, black, or the prepared thumbnail of the background on screen.
+void makeThumbnail(Engine& e) {
+  const int t = cgPreviewIndex(e.st.stage.background_code - kEventCodeBase);
+  if (t == kCgPreviewNone || t == kCgPreviewBlack) {
+    makeSaveThumbnail(e, t, nullptr);
+    return;
+  }
+  Surface preview;
+  const bool loaded = loadEventPicture(e, kThumbnailPictureBase + t, true, preview);
+  makeSaveThumbnail(e, loaded ? t : kCgPreviewNone, loaded ? &preview : nullptr);
+  releaseSurface(e, preview);
+}
+
+void putContextAside(Engine& e) {
+  VmState& vm = e.st.vm;
+  // Greying the menu items and the movie position join here with their subsystems, as does
+  // the message window's layout state.
+  vm.screenSavedVoicePending = vm.voicePending;
+  vm.screenSavedSelectionMode = e.st.input.selectionMode;
+  vm.screenSavedExtrasMode = vm.extrasMode;
+}
+
+// Closes the log view and hides the choice box; true when the box was hidden.
+bool clearTheStory(Engine& e) {
+  InputHooks& h = e.st.input.hooks;
+  if (h.logViewOpen != nullptr && h.logClose != nullptr && h.logViewOpen(e)) h.logClose(e);
+  e.st.shell.quakeState = 0;  // stopping a playing movie joins here with the movies
+  if (e.st.input.choice.boxState != 0) return false;
+  hideChoiceBox(e);
+  e.st.input.selectionMode = kSelectNone;
+  return true;
+}
+
 }  // namespace
 
 int openSystemScreen(Engine& e, int screen) {
   VmState& vm = e.st.vm;
-  if (screen == vm.currentScenario) return 0;
-  if (isSaveOrLoad(screen) && isSaveOrLoad(vm.currentScenario)) {
+  const int current = vm.currentScenario;
+  if (screen == current) return 0;
+  if (isSaveOrLoad(screen) && isSaveOrLoad(current)) {
     // The save and load screens replace each other; the stack does not grow.
     enterAtStart(e, screen);
     vm.blockChanged = true;
     return 1;
   }
-  // Greying the menu items, the movie position, the choice selection mode and the message
-  // window's layout state join the saved context here once their subsystems exist.
-  vm.screenSavedVoicePending = vm.voicePending;
-  vm.screenSavedExtrasMode = vm.extrasMode;
-  if (!storeFrame(e, vm.currentScenario, -1, vm.currentLabel)) return 0;
-  // The button bar, the log view, the save thumbnail and the captured game state follow the
-  // frame here, as do stopping a movie and hiding the choice box.
-  e.st.shell.quakeState = 0;
+  putContextAside(e);
+  if (!storeFrame(e, current, -1, vm.currentLabel)) return 0;
+  if (!isSystemScreen(current)) makeThumbnail(e);
+  if (!(screen == kConfigScreenBlock && isSaveOrLoad(current))) stateCapture(e, vm.savedState);
+  const bool boxHidden = clearTheStory(e);
+  const bool windowShown = isWindowVisible(e, e.st.text.current_window);
   enterAtStart(e, screen);
+  if (windowShown && !boxHidden) e.st.text.log.log_suspended = true;
   vm.frameDepth = static_cast<int16_t>(vm.frameDepth + 1);
   vm.blockChanged = true;
+  bgmHoldEnter(e);
   return 1;
 }
 
 void returnFromSystemScreen(Engine& e, int frameBlock, int frameTextPosition) {
   VmState& vm = e.st.vm;
-  // Leaving the music's half-volume state and hiding the message windows belong here.
+  bgmHoldLeave(e);
+  if (isWindowVisible(e, -1)) hideAllWindows(e, true);
   bool menuBlock = frameBlock == 0 || frameBlock == 1;
   bool configOverSaveOrLoad = vm.currentScenario == kConfigScreenBlock && isSaveOrLoad(frameBlock);
   if (menuBlock || configOverSaveOrLoad) {
@@ -54,13 +105,19 @@ void returnFromSystemScreen(Engine& e, int frameBlock, int frameTextPosition) {
     vm.resume_to_mark = false;
     return;
   }
-  // Going back to a story block means restoring the game state captured when the screen
-  // opened; until save states exist that cannot be done faithfully, so the game stops.
-  std::fprintf(stderr,
-               "pendrelo: returning from a system screen to block %d (position %d) needs the "
-               "saved game state, which this build cannot restore yet\n",
-               frameBlock, frameTextPosition);
-  fatalError(e, 8);
+  if (vm.savedState.size() != kStateRecordBytes) {
+    std::fprintf(stderr, "pendrelo: no game state was kept for the return to block %d\n",
+                 frameBlock);
+    fatalError(e, kReturnBadState);
+    return;
+  }
+  stateRestore(e, vm.savedState);
+  vm.pc = findLabel(e, frameTextPosition);
+  vm.voicePending = vm.screenSavedVoicePending;
+  vm.extrasMode = vm.screenSavedExtrasMode;
+  // The button bar's refresh joins with the menus.
+  vm.blockChanged = true;
+  vm.resume_to_mark = !(vm.currentScenario >= 6 && vm.currentScenario <= 15);
 }
 
 }  // namespace pendrelo

@@ -44,6 +44,8 @@ struct VmState {
   // What a system screen puts aside while it runs and a return to the story puts back.
   bool screenSavedVoicePending = false;
   int screenSavedExtrasMode = 0;
+  int screenSavedSelectionMode = 0;  // goes into the context field of a save header
+  std::vector<uint8_t> savedState;   // the game state captured when the screen opened
 
   // The scenario's fast-forward, read by the read checks. The skip waits own it in the end;
   // until they are built it is a plain field here.

@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "core/engine.h"
+#include "sound/sound.h"
 
 namespace pendrelo {
 
@@ -41,7 +42,7 @@ void endFastForward(Engine& e) {
   VmState& vm = e.st.vm;
   vm.fast_forward = 0;
   e.st.persist.config.bgm = vm.fastForwardSavedBgm;
-  // Restarting or stopping the current music by that setting belongs to the music channels.
+  bgmFollowSwitch(e);
 }
 
 }  // namespace

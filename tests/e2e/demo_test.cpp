@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "support/ogg_encode.h"
 #include "support/paths.h"
 #include "support/scenario_files.h"
 
@@ -33,7 +34,8 @@ const DemoRun& demoRun() {
     }
     std::ofstream(r.home + "/play.input") << script;
     r.result = runEngine({"--headless", "--home", r.home, "--game", demoGameDir(), "--input",
-                          r.home + "/play.input", "--dump", r.home + "/final.json"});
+                          r.home + "/play.input", "--dump", r.home + "/final.json", "--audio-out",
+                          r.home + "/play.wav"});
     return r;
   }();
   return run;
@@ -138,6 +140,23 @@ TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
   // Back at the title after a play-through, the screen is the title again.
   EXPECT_LT(differingShare(shots[0], shotOf("10-title-again")), 0.01);
   EXPECT_LT(differingShare(shots[0], shotOf("14-title-last")), 0.01);
+}
+
+// The play-through is heard too: the title's music from the start, the story's music with the
+// waves under it, and a silence only once the engine has ended.
+TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  std::vector<int16_t> out = readWavSamples(demoRun().home + "/play.wav");
+  ASSERT_FALSE(out.empty());
+  // The close box comes at 92 s; the run ends a little later.
+  EXPECT_GT(out.size(), 92u * 44100 * 2);
+  EXPECT_LT(out.size(), 95u * 44100 * 2);
+  // Music at the "bgmvol" default of 50 (half level): clearly there, never clipped.
+  for (int at : {500, 2000, 2900}) EXPECT_GT(rmsLeft(out, at, at + 400), 300) << at;
+  for (int at : {7000, 12000, 20000, 30000}) EXPECT_GT(rmsLeft(out, at, at + 1000), 300) << at;
+  int16_t peak = 0;
+  for (int16_t v : out) peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(v)));
+  EXPECT_LT(peak, 32767);
 }
 
 // The title's quit button asks first: "no" keeps the title up, "yes" ends the engine.

@@ -34,8 +34,14 @@ struct InputRun {
 
   // Assembles the scenario into the game folder; false (with the tool's words) on failure.
   bool assemble(const std::string& scenario, std::string& output) {
-    std::string command = toolBinary() + " asm --archive " + game + "/sall.snl " + sourceDir() +
-                          "/tests/e2e/scenarios/" + scenario + " 2>&1";
+    return assemble(std::vector<std::string>{scenario}, output);
+  }
+  // Several sources, one block each, into one archive.
+  bool assemble(const std::vector<std::string>& scenarios, std::string& output) {
+    std::string command = toolBinary() + " asm --archive " + game + "/sall.snl";
+    for (const std::string& s : scenarios)
+      command += " " + sourceDir() + "/tests/e2e/scenarios/" + s;
+    command += " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return false;
     std::array<char, 512> chunk;

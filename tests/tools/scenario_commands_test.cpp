@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "base/le.h"
+#include "base/sjis.h"
+#include "persist/save_page.h"
 #include "support/paths.h"
 #include "support/scenario_files.h"
 #include "support/startup_pictures.h"
@@ -134,6 +137,30 @@ label 10
   EXPECT_EQ(dump["words"][3], 0x0F01);
   EXPECT_EQ(dump["words"][64], 1);  // block 48 seen on the return
   EXPECT_TRUE(dump["reports"].empty()) << run.output;
+}
+
+TEST(SaveInfoTool, ListsEverySlotAndWarnsAboutADamagedPage) {
+  const std::string dir = testing::freshFolder("save_info");
+  std::vector<uint8_t> page = emptyPageImage();
+  SlotHeader h{0, sjis::fromUtf8("第二話"), 1767225600, 1, 3, -1, 0};
+  writeSlotHeader(
+      std::span<uint8_t, kSlotHeaderBytes>(page.data() + slotHeaderOffset(2), kSlotHeaderBytes), h);
+  storeLe16(&page[slotRecordOffset(2)], 12);
+  storeLe16(&page[slotRecordOffset(2) + 2], 40);
+  std::ofstream(dir + "/SAVE01.DAT", std::ios::binary)
+      .write(reinterpret_cast<const char*>(page.data()), static_cast<std::streamsize>(page.size()));
+  ToolResult r = tool({"save-info", dir + "/SAVE01.DAT"});
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_NE(r.out.find("0\tempty\n"), std::string::npos) << r.out;
+  EXPECT_NE(
+      r.out.find("2\tsaved\t2026-01-01 00:00:00 UTC\tday 3 (shown)\tblock 12\tlabel 40\t第二話\n"),
+      std::string::npos)
+      << r.out;
+
+  std::ofstream(dir + "/SAVE02.DAT", std::ios::binary) << "short";
+  r = tool({"save-info", dir + "/SAVE02.DAT"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("too short"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -75,16 +75,33 @@ TEST(SystemScreens, ReturningToAMenuBlockRestartsIt) {
   EXPECT_EQ(r.fatalCode(), -1);
 }
 
-TEST(SystemScreens, ReturningToAStoryBlockStopsUntilSavedStatesExist) {
+TEST(SystemScreens, ReturningToAStoryBlockRestoresTheGameKeptWhenTheScreenOpened) {
   VmRig r;
-  writeGame(r, "screens_story", {kScreen, kScreen, kScreen, kScreen, kScreen, "label 0\n  end\n"});
+  writeGame(r, "screens_story",
+            {kScreen, kScreen, kScreen, "label 0\n  w[1] = 99\n  w[6] = 5\n  return\n", kScreen,
+             "label 0\n  w[1] = 1\nlabel 7\n  w[2] = 2\n  end\n"});
   ASSERT_EQ(enterBlock(r.e(), 5, 0), 1);
+  runInterpreterSteps(r.e(), 0, 2);  // w[1] = 1, then label 7 is reached with w[2] = 2
+  ASSERT_EQ(r.vm().currentLabel, 7);
+  r.vm().voicePending = true;
+  r.vm().extrasMode = 0;
   ASSERT_EQ(openSystemScreen(r.e(), kSaveScreenBlock), 1);
-  ::testing::internal::CaptureStderr();
-  runInterpreter(r.e(), 0);
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(r.fatalCode(), 8);
-  EXPECT_NE(err.find("cannot restore"), std::string::npos) << err;
+  r.vm().voicePending = false;
+  r.vm().extrasMode = 2;
+  runInterpreterSteps(r.e(), 1, 3);  // the screen changes two words and returns
+  EXPECT_EQ(r.fatalCode(), -1);
+  EXPECT_EQ(r.vm().currentScenario, 5);
+  EXPECT_EQ(r.vm().currentLabel, 7);
+  EXPECT_EQ(r.vm().frameDepth, 0);
+  EXPECT_EQ(r.word(1), 1);  // the screen's assignments are gone with the restore
+  EXPECT_EQ(r.word(2), 2);
+  EXPECT_EQ(r.word(6), 0);
+  EXPECT_TRUE(r.vm().resume_to_mark);
+  EXPECT_TRUE(r.vm().blockChanged);
+  EXPECT_TRUE(r.vm().voicePending);
+  EXPECT_EQ(r.vm().extrasMode, 0);
+  runInterpreter(r.e(), 1);  // w[2] = 2 again, suppressed while resuming, then the end
+  EXPECT_EQ(r.fatalCode(), -1);
 }
 
 TEST(SystemScreens, TheLastSlotCanBeTakenButACallFromThereIsFatal) {

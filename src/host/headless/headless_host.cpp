@@ -1,7 +1,9 @@
 #include "host/headless/headless_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "host/folders.h"
 #include "host/png_write.h"
@@ -11,9 +13,9 @@ namespace {
 
 // Clock reads or empty pumps in a row, without a sleep, that make one virtual millisecond.
 constexpr int kSpinPolls = 4;
-// Virtual wall time at clock 0: fixed so that runs are repeatable.
 constexpr uint32_t kLockPollMs = 10;
-constexpr int64_t kWallStart = 1767225600;  // 2026-01-01 00:00 UTC
+constexpr uint64_t kAudioServiceMs = 100;
+constexpr uint64_t kMixChunk = 4410;  // frames mixed at a time
 
 }  // namespace
 
@@ -23,8 +25,57 @@ HeadlessHost::HeadlessHost(InputScript script, std::string home)
       frame_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3, 0) {}
 
 void HeadlessHost::advance(uint32_t ms) {
-  clock_ += ms;
+  const uint64_t target = elapsedMs_ + ms;
+  // Service passes fall on exact 100 ms steps: the sound up to that moment is mixed first,
+  // then the pass refills the rings as the clock reads that moment.
+  while (audioService_ && nextServiceMs_ <= target) {
+    mixUntil(nextServiceMs_);
+    clock_ += static_cast<uint32_t>(nextServiceMs_ - elapsedMs_);
+    elapsedMs_ = nextServiceMs_;
+    nextServiceMs_ += kAudioServiceMs;
+    audioService_();
+  }
+  mixUntil(target);
+  clock_ += static_cast<uint32_t>(target - elapsedMs_);
+  elapsedMs_ = target;
   pollsWithoutSleep_ = 0;
+}
+
+void HeadlessHost::mixUntil(uint64_t ms) {
+  const uint64_t frames = ms * kAudioRate / 1000;
+  while (framesMixed_ < frames) {
+    const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames - framesMixed_, kMixChunk));
+    if (audioOut_.isOpen()) {
+      mixBuffer_.resize(static_cast<size_t>(n) * 2);
+      rings_.mix(mixBuffer_.data(), n);
+      audioOut_.append(mixBuffer_.data(), n);
+    } else if (rings_.anyPlaying()) {
+      rings_.mix(nullptr, n);
+    }
+    framesMixed_ += n;
+  }
+}
+
+bool HeadlessHost::setAudioOut(const std::string& path) {
+  return audioOut_.open(path);
+}
+
+bool HeadlessHost::openAudio() {
+  for (int s = 0; s < kAudioSlots; ++s) {
+    rings_.stop(s);
+    rings_.setPosition(s, 0);
+  }
+  return true;
+}
+
+void HeadlessHost::closeAudio() {
+  audioService_ = nullptr;
+  for (int s = 0; s < kAudioSlots; ++s) rings_.stop(s);
+}
+
+void HeadlessHost::startAudioService(std::function<void()> pass) {
+  audioService_ = std::move(pass);
+  nextServiceMs_ = elapsedMs_ + kAudioServiceMs;
 }
 
 void HeadlessHost::poll() {
@@ -43,7 +94,9 @@ void HeadlessHost::sleepMs(uint32_t ms) {
 }
 
 int64_t HeadlessHost::wallSeconds() {
-  return kWallStart + clock_ / 1000;
+  // Save stamps follow the real time unless the script fixes the wall clock (repeatable runs).
+  if (script_.wallClock) return *script_.wallClock + clock_ / 1000;
+  return static_cast<int64_t>(std::time(nullptr));
 }
 
 bool HeadlessHost::createWindow(const WindowSpec&) {

@@ -7,7 +7,9 @@
 //   [x] the last presented picture, for --screenshot and the script's shot event
 //   [x] the single-instance lock and the engine's temporary folder (real files under --home)
 //   [x] glyphs through the rasteriser the SDL host shares
-//   [ ] sound, movies: added with the subsystems that need them
+//   [x] sound: the eight rings played on the virtual clock, the sound service run at every
+//       100 ms of virtual time, and the mix written to --audio-out as a WAV file
+//   [ ] movies: added with the subsystem that needs them
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
 #include <functional>
@@ -20,6 +22,7 @@
 #include "host/headless/input_script.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
+#include "host/wav_writer.h"
 
 namespace pendrelo::host {
 
@@ -66,7 +69,17 @@ class HeadlessHost : public Host {
   uint32_t cpuFeatures() override { return 0x7; }
   long lastError() override { return 0; }
 
+  bool openAudio() override;
+  void closeAudio() override;
+  AudioRings& audioRings() override { return rings_; }
+  void startAudioService(std::function<void()> pass) override;
+  uint32_t audioClockMs() override { return clock_; }
+
   // Test and tool hooks.
+  // Writes the mix from virtual time 0 on as a WAV file (--audio-out); false: cannot create it.
+  bool setAudioOut(const std::string& path);
+  // Completes the WAV file now (it is also completed when the host goes away).
+  bool finishAudioOut() { return audioOut_.finish(); }
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
   // The last presented picture, top row first, B,G,R.
   const std::vector<uint8_t>& frame() const { return frame_; }
@@ -78,6 +91,7 @@ class HeadlessHost : public Host {
 
  private:
   void advance(uint32_t ms);
+  void mixUntil(uint64_t ms);
   void releaseDueEvents();
   void poll();
 
@@ -94,6 +108,14 @@ class HeadlessHost : public Host {
   InstanceLock lock_;
   GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;
+
+  AudioRings rings_;
+  std::function<void()> audioService_;
+  uint64_t elapsedMs_ = 0;      // virtual time since the start, never wrapping
+  uint64_t nextServiceMs_ = 0;  // when the next service pass runs
+  uint64_t framesMixed_ = 0;    // output frames produced since the start
+  WavWriter audioOut_;
+  std::vector<int16_t> mixBuffer_;
 };
 
 }  // namespace pendrelo::host

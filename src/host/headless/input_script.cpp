@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -186,6 +187,14 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
     bool ok;
     if (p.words[0] == "answer") {
       ok = p.answer(1);
+    } else if (p.words[0] == "clock") {
+      long long seconds = 0;
+      ok = p.words.size() == 2 && std::sscanf(p.words[1].c_str(), "%lld", &seconds) == 1 &&
+           seconds >= 0;
+      if (ok)
+        out.wallClock = seconds;
+      else
+        p.error = "clock needs SECONDS since 1970";
     } else {
       int32_t t = 0;
       if (!toInt(p.words[0], t) || t < 0 || p.words.size() < 2) {

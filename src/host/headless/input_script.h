@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct ScriptEvent {
 struct InputScript {
   std::vector<ScriptEvent> events;  // in rising time order
   std::deque<std::string> answers;  // "yes", "no", "ok", in order
+  // The wall clock (seconds since 1970) at virtual time 0, set by a "clock SECONDS" line; the
+  // real time when the script sets none.
+  std::optional<int64_t> wallClock;
 };
 
 // Parses a script; on a bad line returns false with "LINE: why" in error.

@@ -66,6 +66,7 @@ SdlHost::SdlHost(const RunOptions& options) : options_(options) {
 }
 
 SdlHost::~SdlHost() {
+  closeAudio();
   closeWindow();
   SDL_Quit();
 }

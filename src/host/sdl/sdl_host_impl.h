@@ -1,11 +1,14 @@
 // The SDL host's class, shared by its source files (sdl_host.cpp: clock, window, queue and
-// presentation; sdl_host_box.cpp: the message box).
+// presentation; sdl_host_box.cpp: the message box; sdl_host_audio.cpp: sound output).
 #pragma once
 #include <SDL.h>
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "core/run_options.h"
 #include "host/event_core.h"
@@ -62,6 +65,14 @@ class SdlHost final : public Host {
     return glyphs_.rasterize(request, out);
   }
 
+  bool openAudio() override;
+  void closeAudio() override;
+  AudioRings& audioRings() override { return rings_; }
+  void startAudioService(std::function<void()> pass) override;
+  uint32_t audioClockMs() override { return SDL_GetTicks(); }
+  // True when no sound card answered and sound plays silently (tests).
+  bool audioIsSilent() const { return audioOpen_ && audioDevice_ == 0; }
+
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
   Presenter* presenter() const { return presenter_.get(); }
@@ -98,6 +109,18 @@ class SdlHost final : public Host {
   std::string tempFolder_;
   std::unique_ptr<BoxFont> boxFont_;
   bool boxFontTried_ = false;
+
+  static void audioCallback(void* self, Uint8* stream, int length);
+  void serviceLoop();
+  AudioRings rings_;
+  bool audioOpen_ = false;
+  SDL_AudioDeviceID audioDevice_ = 0;  // 0: the silent device
+  std::thread service_;
+  std::mutex serviceLock_;
+  std::condition_variable serviceWake_;
+  bool serviceStop_ = false;
+  std::function<void()> servicePass_;
+  uint32_t silentMixedMs_ = 0;  // the silent device's clock: how far its cursors have moved
 };
 
 }  // namespace pendrelo::host::sdl

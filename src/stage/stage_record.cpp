@@ -1,0 +1,323 @@
+#include "stage/stage_record.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/le_span.h"
+#include "core/engine.h"
+#include "graphics/buffers.h"
+#include "graphics/compose.h"
+#include "graphics/primitives.h"
+#include "input/buttons.h"
+#include "stage/background.h"
+#include "stage/picture_loaders.h"
+#include "text/log_store.h"
+#include "text/message_window.h"
+#include "vm/bytecode.h"
+
+namespace pendrelo {
+namespace {
+
+constexpr size_t kRecordBytes = 32648;
+// Field offsets inside the record.
+constexpr size_t kBackgroundX = 0, kScrollBase = 2, kBackgroundCode = 4, kPreviousCode = 6,
+                 kSheetCode = 8, kSlots = 10, kAnimRequests = 1034, kAnimCurrent = 1162,
+                 kOverlay = 1194, kScreenLook = 1210, kLastFadeColour = 1214, kBoxState = 1218,
+                 kButtons = 1256, kThumbnails = 6056, kPreviewShown = 7256, kPendingFlags = 7260,
+                 kPendingRefs = 8284, kButtonText = 12380, kWindows = 31980, kVisible = 32556,
+                 kCurrentWindow = 32620, kHair = 32624, kPreviousHair = 32628, kMovie = 32632,
+                 kMovieStart = 32640;
+constexpr size_t kSlotCount = 32, kSlotFields = 16, kAnimChannels = 16;
+constexpr size_t kButtonBytes = 48, kThumbnailBytes = 12, kTextBytes = 196, kWindowBytes = 36;
+constexpr size_t kPendingEntries = 1024;
+constexpr int kEventCodeBase = 20;  // background codes are picture + 20; below 20 a colour
+constexpr int kNoSheet = -1;
+constexpr int kThumbMarker = -100;  // button 99's thumbnail index as the selection's marker
+static_assert(kButtonText + kScreenButtonCount * kTextBytes == kWindows);
+static_assert(kMovieStart + 8 == kRecordBytes);
+
+enum ScreenLook { kLookPlain = 0, kLookGrey = 3, kLookInverse = 4, kLookScreenFilter = 5 };
+
+// The character slot table: filled by the character slots of the stage (their own issue);
+// until they exist every slot is empty, all -1.
+void captureStageSlots(Engine&, std::span<uint8_t> r) {
+  for (size_t i = 0; i < kSlotCount * kSlotFields; ++i) putI16(r, kSlots + 2 * i, -1);
+}
+
+// Animation channels, mosaic and noise, scrolling and the movie belong to issues of their own;
+// until they exist the record holds their "none" values: no request, no frame, no movie.
+void captureMissingSubsystems(std::span<uint8_t> r) {
+  for (size_t c = 0; c < kAnimChannels; ++c) {
+    putI16(r, kAnimRequests + 8 * c, -1);
+    putI16(r, kAnimCurrent + 2 * c, -1);
+  }
+  putI16(r, kLastFadeColour, -1);  // transitions: no fade colour since the last commit
+  putI32(r, kMovie, -1);
+}
+
+int screenLookOf(const StageState& s) {
+  // A pending scene change and a half change (1 and 2) join here with the transitions.
+  if (s.filter_screen) return kLookScreenFilter;
+  if (s.filter_inverse) return kLookInverse;
+  if (s.filter_grey) return kLookGrey;
+  return kLookPlain;
+}
+
+void captureButtons(Engine& e, std::span<uint8_t> r) {
+  const InputState& in = e.st.input;
+  for (size_t i = 0; i < kScreenButtonCount; ++i) {
+    const ScreenButton& b = in.buttons[i];
+    const int32_t fields[12] = {static_cast<int32_t>(b.flags),
+                                b.type,
+                                b.rectX,
+                                b.rectY,
+                                b.rectW,
+                                b.rectH,
+                                b.destX,
+                                b.destY,
+                                b.srcX,
+                                b.srcY,
+                                b.width,
+                                b.height};
+    for (size_t f = 0; f < 12; ++f) putI32(r, kButtons + i * kButtonBytes + 4 * f, fields[f]);
+    const ThumbnailRecord& t = in.thumbnails[i];
+    putI32(r, kThumbnails + i * kThumbnailBytes, t.index);
+    putI32(r, kThumbnails + i * kThumbnailBytes + 4, t.x);
+    putI32(r, kThumbnails + i * kThumbnailBytes + 8, t.y);
+    const std::string& text = in.buttonText[i];
+    std::memcpy(&r[kButtonText + i * kTextBytes], text.data(),
+                std::min(text.size(), kTextBytes - 1));
+  }
+  putI32(r, kPreviewShown, in.preview_shown);
+}
+
+// Pending lines are kept by their string-area offset (+1, so 0 is no line).
+void capturePendingLines(Engine& e, std::span<uint8_t> r) {
+  const auto& lines = e.st.text.pendingLines;
+  for (size_t i = 0; i < lines.size() && i < kPendingEntries; ++i) {
+    r[kPendingFlags + i] = lines[i].flag;
+    putI32(r, kPendingRefs + 4 * i, int32_t{lines[i].offset} + 1);
+  }
+}
+
+void captureWindows(Engine& e, std::span<uint8_t> r) {
+  const TextState& t = e.st.text;
+  for (size_t w = 0; w < kWindowCount; ++w) {
+    const MessageWindow& m = t.windows[w];
+    const int32_t fields[9] = {m.windowClass,
+                               m.pos.x,
+                               m.pos.y,
+                               0,
+                               m.textLayer.width,
+                               m.textLayer.height,
+                               m.textLayer.bytesPerPixel,
+                               m.frameVariant,
+                               m.pageStart};
+    for (size_t f = 0; f < 9; ++f) putI32(r, kWindows + w * kWindowBytes + 4 * f, fields[f]);
+  }
+  size_t n = std::min(t.visibleWindows.size(), size_t{kWindowCount});
+  for (size_t k = 0; k < kWindowCount; ++k)
+    putI32(r, kVisible + 4 * k, k < n ? t.visibleWindows[k] : -1);
+  putI32(r, kCurrentWindow, t.current_window);
+}
+
+bool windowIndex(int32_t w) {
+  return w >= 0 && w < kWindowCount;
+}
+
+}  // namespace
+
+void stageCapture(Engine& e, std::span<uint8_t> r) {
+  std::fill(r.begin(), r.begin() + kRecordBytes, 0);
+  const StageState& s = e.st.stage;
+  putI16(r, kBackgroundX, 0);
+  putI16(r, kScrollBase, 0);  // the scrolling display's start offset joins with scrolling
+  putI16(r, kBackgroundCode, s.background_code);
+  putI16(r, kPreviousCode, s.previous_background_code);
+  putI16(r, kSheetCode, s.button_sheet_code > 0 ? s.button_sheet_code : kNoSheet);
+  captureStageSlots(e, r);
+  captureMissingSubsystems(r);
+  putI16(r, kOverlay, s.overlayNumber);
+  putI16(r, kScreenLook, screenLookOf(s));
+  putI16(r, kBoxState, e.st.input.choice.boxState);
+  captureButtons(e, r);
+  capturePendingLines(e, r);
+  captureWindows(e, r);
+  putI32(r, kHair, s.background_hair);
+  putI32(r, kPreviousHair, s.previous_background_hair);
+}
+
+std::string stageRecordFault(std::span<const uint8_t> r) {
+  if (r.size() < kRecordBytes) return "the stage record is short";
+  if (!windowIndex(getI32(r, kCurrentWindow))) return "current window out of range";
+  for (size_t k = 0; k < kWindowCount; ++k) {
+    int32_t w = getI32(r, kVisible + 4 * k);
+    if (w == -1) break;
+    if (!windowIndex(w)) return "visible window out of range";
+  }
+  for (size_t i = 0; i < kScreenButtonCount; ++i) {
+    int32_t type = getI32(r, kButtons + i * kButtonBytes + 4);
+    if (type < kButtonFree || type > kButtonLabel) return "screen button type out of range";
+    int32_t thumb = getI32(r, kThumbnails + i * kThumbnailBytes);
+    if (thumb != -1 && thumb != kThumbMarker && (thumb < 0 || thumb >= 10))
+      return "button thumbnail out of range";
+  }
+  int32_t preview = getI32(r, kPreviewShown);
+  if (preview < -1 || preview > 10) return "shown thumbnail out of range";
+  for (size_t c = 0; c < kAnimChannels; ++c) {
+    int16_t number = getI16(r, kAnimRequests + 8 * c),
+            channel = getI16(r, kAnimRequests + 8 * c + 2);
+    if (number != -1 && (channel < 0 || channel >= static_cast<int16_t>(kAnimChannels)))
+      return "animation channel out of range";
+  }
+  for (size_t i = 0; i < kSlotCount; ++i) {
+    if (getI16(r, kSlots + 2 * (i * kSlotFields + 4)) < -1) return "slot picture out of range";
+  }
+  int16_t look = getI16(r, kScreenLook);
+  if (look < 0 || look > kLookScreenFilter) return "screen look out of range";
+  return {};
+}
+
+namespace {
+
+constexpr int kScreenW = 800, kScreenH = 600;
+
+void fillMainWithColour(Engine& e, int code) {
+  // A negative colour code (possible only in a damaged record) paints black.
+  uint32_t colour = gdiToArgb(code >= 0 ? paletteColour(e, code) : 0, 255);
+  Surface main = stageTarget(e);
+  fillRect(main, wholeRect(main), colour, kModeCopy);
+}
+
+// The background or the event screen. False when the background picture cannot be loaded.
+bool restoreBackground(Engine& e, std::span<const uint8_t> r) {
+  StageState& s = e.st.stage;
+  int code = getI16(r, kBackgroundCode), sheet = getI16(r, kSheetCode);
+  s.background_code = -1;
+  s.filter_grey = s.filter_screen = s.filter_inverse = 0;
+  if (sheet != kNoSheet) {
+    showEventScreen(e, code - kEventCodeBase, sheet - kEventCodeBase, 2);
+    return true;
+  }
+  releaseEventPictures(e);
+  if (code < 0) return true;
+  s.previous_background_code = getI16(r, kPreviousCode);
+  s.previous_background_hair = getI32(r, kPreviousHair);
+  s.background_code = static_cast<int16_t>(code);
+  if (code < kEventCodeBase) {
+    fillMainWithColour(e, code);
+    return true;
+  }
+  s.background_hair = getI32(r, kHair);
+  bool hair = s.background_hair != 0 && e.st.persist.config.hair != 0;
+  if (!loadEventPicture(e, code - kEventCodeBase + (hair ? 1 : 0), true, s.background_picture))
+    return false;
+  redrawBackground(e, stageTarget(e), Rect{0, 0, kScreenW, kScreenH});
+  return true;
+}
+
+int restoredButtonState(Engine& e, size_t i) {
+  const ScreenButton& b = e.st.input.buttons[i];
+  if ((b.flags & kButtonInactive) == 0) return 0;
+  if (b.type == kButtonNoPress) return 2;
+  if (b.type == kButtonPictureOnly) return e.st.input.sliders[i].value;
+  return 3;
+}
+
+void restoreButtons(Engine& e, std::span<const uint8_t> r) {
+  InputState& in = e.st.input;
+  clearButtons(e, 0);  // what the buttons of the screen being left drew goes with them
+  for (size_t i = 0; i < kScreenButtonCount; ++i) {
+    int32_t f[12];
+    for (size_t k = 0; k < 12; ++k) f[k] = getI32(r, kButtons + i * kButtonBytes + 4 * k);
+    in.buttons[i] = ScreenButton{static_cast<uint32_t>(f[0]),
+                                 f[1],
+                                 f[2],
+                                 f[3],
+                                 f[4],
+                                 f[5],
+                                 f[6],
+                                 f[7],
+                                 f[8],
+                                 f[9],
+                                 f[10],
+                                 f[11]};
+    const size_t t = kThumbnails + i * kThumbnailBytes;
+    in.thumbnails[i] = ThumbnailRecord{getI32(r, t), getI32(r, t + 4), getI32(r, t + 8)};
+    const char* text = reinterpret_cast<const char*>(&r[kButtonText + i * kTextBytes]);
+    in.buttonText[i].assign(text, strnlen(text, kTextBytes - 1));
+  }
+  in.preview_shown = getI32(r, kPreviewShown);
+  for (size_t i = 0; i < kScreenButtonCount; ++i) {
+    if (in.buttons[i].type != kButtonFree)
+      drawScreenButton(e, static_cast<int>(i), restoredButtonState(e, i));
+  }
+}
+
+void restorePendingLines(Engine& e, std::span<const uint8_t> r) {
+  auto& lines = e.st.text.pendingLines;
+  lines.clear();
+  for (size_t i = 0; i < kPendingEntries; ++i) {
+    int32_t ref = getI32(r, kPendingRefs + 4 * i);
+    if (ref <= 0 || ref > 0xFFFF + 1) break;
+    uint16_t offset = static_cast<uint16_t>(ref - 1);
+    lines.push_back({offset, r[kPendingFlags + i], std::string(stringAt(e, offset))});
+  }
+}
+
+void applyScreenLook(Engine& e, int look) {
+  // Looks 1 and 2 (a pending or half scene change) and the crossfade that shows the rebuilt
+  // scene come with the transitions; until then the scene is shown at once.
+  if (look == kLookGrey) setFilterGrey(e);
+  if (look == kLookInverse) setFilterInverse(e);
+  if (look == kLookScreenFilter) setFilterScreen(e);
+  presentRect(e, 0, 0, kScreenW, kScreenH, true);
+}
+
+}  // namespace
+
+bool stageRestore(Engine& e, std::span<const uint8_t> r) {
+  if (!restoreBackground(e, r)) return false;
+  restoreButtons(e, r);
+  restorePendingLines(e, r);
+  // The tint, the character slots, the animation channels, the mosaic and noise effects and
+  // the movie are restored here by their own subsystems' issues; the record keeps their fields.
+  e.st.vm.resume_to_mark = false;
+  applyScreenLook(e, getI16(r, kScreenLook));
+  e.st.vm.resume_to_mark = true;
+  return true;
+}
+
+void restoreSavedWindows(Engine& e, std::span<const uint8_t> r) {
+  TextState& t = e.st.text;
+  const int32_t savedCurrent = getI32(r, kCurrentWindow);
+  const bool choiceShown = getI16(r, kBoxState) == 0;
+  for (size_t k = 0; k < kWindowCount; ++k) {
+    int32_t w = getI32(r, kVisible + 4 * k);
+    if (!windowIndex(w)) break;
+    if (w == savedCurrent && !choiceShown) continue;
+    t.current_window = w;
+    MessageWindow& win = t.windows[static_cast<size_t>(w)];
+    loadWindowFrame(e, win.windowClass, w);
+    showMessage(e, getI32(r, kWindows + static_cast<size_t>(w) * kWindowBytes + 32), 1);
+  }
+  t.page_lines = 0;
+  // The button bar's refresh (updateButtonBar) joins with the menus.
+  if (t.current_window != savedCurrent) {
+    t.current_window = savedCurrent;
+    loadWindowFrame(e, t.windows[static_cast<size_t>(savedCurrent)].windowClass, savedCurrent);
+  }
+  int16_t overlay = getI16(r, kOverlay);
+  if (overlay != -1) showOverlay(e, overlay);
+}
+
+void rebuildStageInPlace(Engine& e) {
+  std::vector<uint8_t> record(kRecordBytes);
+  stageCapture(e, record);
+  releaseStage(e);
+  stageRestore(e, record);
+  clearLog(e);
+}
+
+}  // namespace pendrelo
