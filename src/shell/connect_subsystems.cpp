@@ -87,11 +87,11 @@ void connectText(Engine& e) {
   h.messageWindowVisible = currentWindowVisible;
   h.pointInMessageWindow = pointInMessageWindow;
   h.showMessageWindows = showMessageWindows;
+  h.expandText = [](Engine& e, const std::string& text) { return expandTextMacros(e, text); };
   h.currentWindowHasWaitCursor = currentWindowHasWaitCursor;
   h.pendingLineCount = pendingLineCount;
   h.pendingLine = pendingLine;
   h.clearPendingLines = [](Engine& e) { e.st.text.pendingLines.clear(); };
-  h.expandText = [](Engine& e, const std::string& text) { return expandTextMacros(e, text); };
   h.drawChoiceText = drawChoiceText;
   h.drawLabelText = [](Engine& e, Surface& target, const std::string& text, int x, int y,
                        uint32_t colour) {
