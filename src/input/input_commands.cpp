@@ -11,6 +11,7 @@
 #include "input/key_waits.h"
 #include "input/skip.h"
 #include "input/timed_waits.h"
+#include "text/layout.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
 #include "vm/block.h"
@@ -131,14 +132,14 @@ int32_t cmdShow(Engine& e, const Operands&) {
   }
   commitPage(e);
   clearPage(e, false);
-  showMessage(e, 0, 0, ShowOptions{true, false});
+  showMessage(e, 0, ShowMode::Scenario, ShowOptions{true, false});
   vm.lastVoice = -1;
   return 1;
 }
 
 int32_t cmdShowOnPage(Engine& e, const Operands&) {
   if (fastForward(e) || skipRequested(e)) return 1;
-  showMessage(e, 0, 0, ShowOptions{true, false});
+  showMessage(e, 0, ShowMode::Scenario, ShowOptions{true, false});
   e.st.vm.lastVoice = -1;
   return 1;
 }

@@ -1,5 +1,7 @@
 #include "text/message_window.h"
 
+#include "text/layout.h"
+
 #include <algorithm>
 
 #include "base/sjis.h"
@@ -153,7 +155,7 @@ void restoreWindows(Engine& e) {
   TextState& t = e.st.text;
   for (int index : t.savedVisibleWindows) {
     t.current_window = index;
-    showMessage(e, t.windows[static_cast<size_t>(index)].pageStart, 1);
+    showMessage(e, t.windows[static_cast<size_t>(index)].pageStart, ShowMode::RestoreWindows);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "base/sjis.h"
 #include "support/engine_fixture.h"
 #include "text/log_store.h"
+#include "text/layout.h"
 #include "text/message_window.h"
 
 namespace pendrelo {
@@ -144,7 +145,7 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
     e.st.input.enter_held = row.enterHeld;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
-    showMessage(e, 0, 0, ShowOptions{false, row.instantShow});
+    showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, row.instantShow});
     EXPECT_EQ(typedCount, row.typed) << row.speed << row.enterHeld << row.instantShow;
     if (row.typed > 0) {
       EXPECT_EQ(lastDelay, 36);
