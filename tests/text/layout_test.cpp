@@ -5,6 +5,7 @@
 #include "base/sjis.h"
 #include "support/engine_fixture.h"
 #include "text/log_store.h"
+#include "text/layout.h"
 #include "text/message_window.h"
 
 namespace pendrelo {
@@ -124,14 +125,6 @@ TEST(TypingSpeed, DelaysBySpeedSetting) {
 namespace pendrelo {
 namespace {
 
-int typedCount = 0;
-int lastDelay = 0;
-bool countTyping(Engine&, int ms) {
-  ++typedCount;
-  lastDelay = ms;
-  return true;
-}
-
 TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
   struct Row {
     int speed;
@@ -142,13 +135,17 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
   for (const Row& row : rows) {
     testing::TestEngine t;
     Engine& e = t.e();
-    e.st.text.waits.typeDelay = countTyping;
+    int typedCount = 0, lastDelay = 0;
+    e.st.text.waits.typeDelay = [&](Engine&, int ms) {
+      ++typedCount;
+      lastDelay = ms;
+      return true;
+    };
     e.st.persist.config.speed = row.speed;
     e.st.input.enter_held = row.enterHeld;
-    typedCount = 0;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
-    showMessage(e, 0, 0, ShowOptions{false, row.instantShow});
+    showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, row.instantShow});
     EXPECT_EQ(typedCount, row.typed) << row.speed << row.enterHeld << row.instantShow;
     if (row.typed > 0) {
       EXPECT_EQ(lastDelay, 36);
