@@ -19,6 +19,7 @@ struct RunOptions {
   std::string screenshotPath;     // --screenshot
   std::string audioOutPath;       // --audio-out (headless): the mixed sound as a WAV file
   int startMode = 1;              // from "/s" and "/b"
+  bool timings = false;           // --timings: start-up steps on stderr
 };
 
 }  // namespace pendrelo

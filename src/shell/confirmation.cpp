@@ -3,6 +3,8 @@
 #include "core/engine.h"
 #include "core/reporters.h"
 #include "sound/sound.h"
+#include "text/message_window.h"
+#include "vm/words.h"
 
 namespace pendrelo {
 namespace {
@@ -25,10 +27,13 @@ ConfirmCode confirmationCode(int request) {
   }
 }
 
+// Stopping the movie and putting back the volumes the configuration screen changed belong to
+// the movie and sound subsystems.
 int onYes(Engine& e) {
   ShellState& s = e.st.shell;
   // Leaving, the configuration screen's unsaved volume changes are put back.
   restoreRememberedVolumes(e);
+  markTextRead(e, true);
   if (s.pendingRequest == kRequestSkipMovie) {
     s.runState = kMovieSkipConfirmed;
     return 1;
@@ -36,6 +41,7 @@ int onYes(Engine& e) {
   s.runState = kEnding;
   if (s.pendingRequest == kRequestQuit) {
     s.exitConfirmed = true;
+    windowRefresh(e, true);
     if (e.host.windowStatus().minimised) e.host.restoreWindow();
   }
   return 0;
