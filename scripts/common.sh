@@ -9,7 +9,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libpng-dev zlib1g-dev nlohmann-json3-dev libogg-dev libvorbis-dev
   vorbis-tools espeak-ng sox)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
-  clang libclang-rt-14-dev xvfb xauth)
+  clang libclang-rt-14-dev xvfb xauth sound-theme-freedesktop)
 
 install_missing() {
   local missing=()
@@ -77,6 +77,13 @@ make_fuzz_seeds() {
   done
   mkdir -p "$dir/fuzz_png"
   cp "$ROOT"/fuzz/seeds/png/*.png "$dir/fuzz_png/"
+  # Sound seeds: real Ogg Vorbis files of mixed rates (22.05 and 48 kHz take the refusal path)
+  # behind a loop point of 0.
+  mkdir -p "$dir/fuzz_sound"
+  local oga
+  for oga in /usr/share/sounds/freedesktop/stereo/{bell,message,complete,service-logout,audio-channel-rear-left}.oga; do
+    [ -f "$oga" ] && { printf '\0\0\0\0'; cat "$oga"; } >"$dir/fuzz_sound/$(basename "$oga" .oga)"
+  done
   rm -rf "$work"
 }
 

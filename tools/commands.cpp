@@ -10,6 +10,7 @@ int runAsm(const Args& args);
 int runDisasm(const Args& args);
 int runOpcodes(const Args& args);
 int runSaveInfo(const Args& args);
+int runPlay(const Args& args);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
@@ -19,6 +20,8 @@ const std::vector<Command>& commands() {
        "pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] FILE...  build an archive ('-': "
        "empty slot)",
        runPack},
+      {"play", "play ARCHIVE INDEX OUT.wav        decode a sound entry as the engine plays it",
+       runPlay},
       {"asm", "asm SOURCE OUT | asm --archive OUT SOURCE...  assemble scenario source", runAsm},
       {"disasm", "disasm BLOCK [--block N]  print a decoded block as scenario source", runDisasm},
       {"opcodes", "opcodes  list the command table and which commands are supported", runOpcodes},

@@ -12,11 +12,13 @@ namespace {
 constexpr uint32_t kRate = 44100;
 constexpr uint16_t kChannels = 2;
 constexpr uint16_t kBits = 16;
-constexpr size_t kHeaderBytes = 44;
+constexpr size_t kHeaderBytes = kWavHeaderBytes;
 // A RIFF file cannot say more than 4 GiB; longer output is cut there.
 constexpr uint64_t kMaxDataBytes = 0xFFFFFFFFull - kHeaderBytes;
 
-std::array<uint8_t, kHeaderBytes> header(uint32_t dataBytes) {
+}  // namespace
+
+std::array<uint8_t, kWavHeaderBytes> wavHeader(uint32_t dataBytes) {
   std::array<uint8_t, kHeaderBytes> h{};
   auto tag = [&h](size_t at, const char* t) {
     std::copy(t, t + 4, h.begin() + static_cast<long>(at));
@@ -37,15 +39,13 @@ std::array<uint8_t, kHeaderBytes> header(uint32_t dataBytes) {
   return h;
 }
 
-}  // namespace
-
 bool WavWriter::open(const std::string& path) {
   finish();
   file_ = std::fopen(path.c_str(), "wb");
   if (file_ == nullptr) return false;
   dataBytes_ = 0;
   failed_ = false;
-  auto h = header(0);
+  auto h = wavHeader(0);
   failed_ = std::fwrite(h.data(), 1, h.size(), file_) != h.size();
   return !failed_;
 }
@@ -73,7 +73,7 @@ bool WavWriter::appendSilence(uint64_t frames) {
 
 bool WavWriter::finish() {
   if (file_ == nullptr) return !failed_;
-  auto h = header(static_cast<uint32_t>(dataBytes_));
+  auto h = wavHeader(static_cast<uint32_t>(dataBytes_));
   if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size())
     failed_ = true;
   if (std::fclose(file_) != 0) failed_ = true;

@@ -1,11 +1,17 @@
 // A 44.1 kHz 16-bit stereo WAV file written as it grows: the headless host's --audio-out and
 // the tool's decoded sound entries. The sizes in the header are filled in by finish().
 #pragma once
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 namespace pendrelo::host {
+
+constexpr size_t kWavHeaderBytes = 44;
+// The header of a 44.1 kHz 16-bit stereo WAV file whose samples take dataBytes bytes.
+std::array<uint8_t, kWavHeaderBytes> wavHeader(uint32_t dataBytes);
 
 class WavWriter {
  public:

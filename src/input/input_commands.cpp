@@ -13,6 +13,7 @@
 #include "input/skip.h"
 #include "input/timed_waits.h"
 #include "sound/sound.h"
+#include "text/layout.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
 #include "vm/block.h"
@@ -24,7 +25,6 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kQuitConfirmation = 0;
 constexpr size_t kSceneTitleBytes = 60;
 
 bool resuming(Engine& e) {
@@ -60,7 +60,7 @@ void resumeFastForward(Engine& e) {
   VmState& vm = e.st.vm;
   if (!in.fastForwardResume) return;
   in.fastForwardResume = false;
-  bool second = (vm.scenarioWords[kSwitchWord] & 1) != 0;
+  bool second = (vm.scenarioWords[kSwitchWord] & kSwitchBit) != 0;
   if (!second) {
     vm.fastForwardSavedBgm = e.st.persist.config.bgm;
     e.st.persist.config.bgm = 0;
@@ -135,14 +135,14 @@ int32_t cmdShow(Engine& e, const Operands&) {
   }
   commitPage(e);
   clearPage(e, false);
-  showMessage(e, 0, 0, ShowOptions{true, false});
+  showMessage(e, 0, ShowMode::Scenario, ShowOptions{true, false});
   vm.lastVoice = -1;
   return 1;
 }
 
 int32_t cmdShowOnPage(Engine& e, const Operands&) {
   if (fastForward(e) || skipRequested(e)) return 1;
-  showMessage(e, 0, 0, ShowOptions{true, false});
+  showMessage(e, 0, ShowMode::Scenario, ShowOptions{true, false});
   e.st.vm.lastVoice = -1;
   return 1;
 }
@@ -166,7 +166,7 @@ int32_t cmdButtonsHint(Engine& e, const Operands& ops) {
 
 int32_t cmdQuitConfirm(Engine& e, const Operands&) {
   ShellState& s = e.st.shell;
-  if (confirm(e, kQuitConfirmation) == 1) {
+  if (confirm(e, ConfirmCode::Quit) == 1) {
     markTextRead(e, true);
     s.exitConfirmed = true;
     s.runState = kEnding;

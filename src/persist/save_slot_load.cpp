@@ -14,7 +14,7 @@
 namespace pendrelo {
 namespace {
 
-constexpr int kWarningCannotRead = 3;
+constexpr WarningCode kWarningCannotRead = WarningCode::SaveRead;
 
 // The pending input states of the waits: a load starts with no click, key or skip pending.
 void clearPendingInput(Engine& e) {

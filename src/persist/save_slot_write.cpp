@@ -18,8 +18,8 @@
 namespace pendrelo {
 namespace {
 
-constexpr int kWarningCannotWrite = 4;
-constexpr int kWarningCannotCreate = 5;
+constexpr WarningCode kWarningCannotWrite = WarningCode::SaveWrite;
+constexpr WarningCode kWarningCannotCreate = WarningCode::SaveCreate;
 constexpr int kNewestWord = 246, kConfigWord = 247, kDayWord = 19;
 constexpr uint16_t kNewestPageMask = 0x03E0, kPageExistsMask = 0x4000;
 

@@ -18,7 +18,7 @@
 namespace pendrelo {
 namespace {
 
-constexpr int kWarningCannotRead = 3;
+constexpr WarningCode kWarningCannotRead = WarningCode::SaveRead;
 constexpr int kEmptySlotPicture = 42;
 constexpr int kSlotUsed = 7;
 constexpr int kMarksWord = 7, kNewestWord = 246, kConfigWord = 247;

@@ -5,7 +5,7 @@
 // so a subsystem plugs in by replacing its `nullptr` lines with its own functions:
 //
 //   sound (src/sound)            connectSound: the nine sound hooks of InputHooks
-//                                (channelPlayingOnce … volume).
+//                                (channelPlayingOnce … volume) and TextSoundHooks.
 //   animation (src/anim)         connectAnimation: InputHooks::animStep.
 //   stage (src/stage)            connectStage: InputHooks::stageUpdate (the character slots'
 //                                step every wait runs); the overlay picture's layer.
@@ -93,11 +93,11 @@ void connectText(Engine& e) {
   h.messageWindowVisible = currentWindowVisible;
   h.pointInMessageWindow = pointInMessageWindow;
   h.showMessageWindows = showMessageWindows;
+  h.expandText = [](Engine& e, const std::string& text) { return expandTextMacros(e, text); };
   h.currentWindowHasWaitCursor = currentWindowHasWaitCursor;
   h.pendingLineCount = pendingLineCount;
   h.pendingLine = pendingLine;
   h.clearPendingLines = [](Engine& e) { e.st.text.pendingLines.clear(); };
-  h.expandText = [](Engine& e, const std::string& text) { return expandTextMacros(e, text); };
   h.drawChoiceText = drawChoiceText;
   h.drawLabelText = [](Engine& e, Surface& target, const std::string& text, int x, int y,
                        uint32_t colour) {
@@ -138,7 +138,22 @@ void connectSystemButtons(Engine& e) {
 }
 
 void connectSound(Engine& e) {
-  installSoundHooks(e);  // the waits' sound hooks and the text's voice hooks
+  InputHooks& h = e.st.input.hooks;
+  h.channelPlayingOnce = channelPlayingOnce;
+  h.effectsPlayingOnce = effectsPlayingOnce;
+  h.stopChannel = [](Engine& e, int slot) { channelStop(e, slot, 0); };
+  h.replayVoice = replayVoice;
+  h.bgmIsPlaying = bgmIsPlaying;
+  h.bgmClearLoop = [](Engine& e) { bgmClearLoop(e); };
+  h.bgmStopNow = bgmStopNow;
+  h.setVolume = setConfiguredVolume;
+  h.volume = configuredVolume;
+  // The message window: the speakers of a name line, the line's voice, and the background
+  // voices' return once the message has been read.
+  TextSoundHooks& t = e.st.text.sound;
+  t.speakerLine = speakerLine;
+  t.lineVoice = playLineVoice;
+  t.messageRead = backgroundVoicesResume;
 }
 
 void connectMovie(Engine&) {}

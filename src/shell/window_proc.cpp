@@ -13,8 +13,6 @@ namespace {
 
 using host::MsgKind;
 
-constexpr int kFrameTimerId = 1;
-
 void onSysKeyDown(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
   if (!s.minimised && !s.demoSection && m.code == host::vk::kF4) {
@@ -27,7 +25,8 @@ void onSysKeyDown(Engine& e, const host::Message& m) {
 }
 
 void onActivate(Engine& e) {
-  if (e.st.shell.runState != kConfirming) e.host.invalidate({0, 0, 800, 600});
+  if (e.st.shell.runState != kConfirming)
+    e.host.invalidate({0, 0, host::kPictureWidth, host::kPictureHeight});
 }
 
 }  // namespace

@@ -107,12 +107,10 @@ bool speakerVoiceEnabled(Engine& e, int32_t speakers);
 // The speakers of a name line; a background voice of theirs gives way until the line is read.
 int32_t speakerLine(Engine& e, std::string_view line);
 
-// --- window and session (sound_link.cpp) ----------------------------------------------------
+// --- window and session (sound_window.cpp) ----------------------------------------------------
 // Minimised or session locked: music paused, voice and one-shot effects stopped.
 void soundOnMinimise(Engine& e);
 // Restored (fromMinimised: the background voices come back too).
 void soundOnRestore(Engine& e, bool fromMinimised);
-// Installs the hooks through which the waits, the text and the shell reach the sound.
-void installSoundHooks(Engine& e);
 
 }  // namespace pendrelo

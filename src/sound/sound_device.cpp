@@ -204,11 +204,15 @@ void SoundDevice::fill(int slot, uint8_t* d, uint32_t len) {
   SoundSlot& s = at(slot);
   const int64_t total = s.decoder.totalFrames();
   const int64_t pos = s.decoder.tellFrame();
-  if (pos < 0 || pos >= total) {
+  const int64_t region = (total - s.decoder.loopStart()) * kFrameBytes;
+  const bool looping = s.loop != 0 && region > 0;
+  // A looping stream whose last refill ended exactly on its end goes on at the loop point;
+  // only a stream that plays once is silence from there.
+  if (pos < 0 || (pos >= total && !looping)) {
     std::fill_n(d, len, 0);
     return;
   }
-  const int64_t remain = (total - pos) * kFrameBytes;
+  const int64_t remain = std::max<int64_t>(total - pos, 0) * kFrameBytes;
   if (len < remain) {
     s.decoder.decode(d, len);
     return;
@@ -216,9 +220,8 @@ void SoundDevice::fill(int slot, uint8_t* d, uint32_t len) {
   s.decoder.decode(d, static_cast<uint32_t>(remain));
   len -= static_cast<uint32_t>(remain);
   d += remain;
-  const int64_t region = (total - s.decoder.loopStart()) * kFrameBytes;
   // An empty loop region would repeat nothing for ever; the service ends such a slot.
-  if (s.loop == 0 || region <= 0) {
+  if (!looping) {
     std::fill_n(d, len, 0);
     return;
   }

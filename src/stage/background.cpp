@@ -12,8 +12,6 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kScreenW = 800, kScreenH = 600;
-
 // While a scene is prepared the stage draws into backbuf and nothing is presented.
 bool drawingOffScreen(const Engine& e) {
   return e.st.graphics.preparing || e.st.graphics.scenePending;
@@ -24,7 +22,7 @@ void presentStage(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h) {
 }
 
 void presentFrom(Engine& e, int32_t x, int32_t y) {
-  presentStage(e, x, y, kScreenW - x, kScreenH - y);
+  presentStage(e, x, y, host::kPictureWidth - x, host::kPictureHeight - y);
 }
 
 // A new background or event screen takes the place of the previous screen's buttons.
@@ -73,7 +71,7 @@ void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bo
   s.background_code = picture + offset + 20;
   s.previous_background_hair = s.background_hair;
   s.background_hair = hairVariant ? 1 : 0;
-  redrawBackground(e, stageTarget(e), Rect{x, y, kScreenW, kScreenH});
+  redrawBackground(e, stageTarget(e), Rect{x, y, host::kPictureWidth, host::kPictureHeight});
   presentFrom(e, x, y);
 }
 
@@ -85,7 +83,7 @@ void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture) {
   s.background_code = picture + 20;
   s.previous_background_hair = s.background_hair;
   s.background_hair = 0;
-  redrawBackground(e, stageTarget(e), Rect{x, y, kScreenW, kScreenH});
+  redrawBackground(e, stageTarget(e), Rect{x, y, host::kPictureWidth, host::kPictureHeight});
 }
 
 void showEventScreen(Engine& e, int picture, int sheet, int state) {
@@ -97,10 +95,10 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
     s.background_code = picture + 20;
   }
   const Surface& p = s.event_picture;
-  Point at{(kScreenW - p.width) / 2, (kScreenH - p.height) / 2};
+  Point at{(host::kPictureWidth - p.width) / 2, (host::kPictureHeight - p.height) / 2};
   blit(e.st.graphics, stageTarget(e), at, p, wholeRect(p),
        p.bytesPerPixel == 4 ? kModeBlend : kModeCopy);
-  presentStage(e, 0, 0, kScreenW, kScreenH);
+  presentStage(e, 0, 0, host::kPictureWidth, host::kPictureHeight);
   if (s.button_sheet_code != sheet + 20 || s.button_sheet.empty()) {
     if (loadEventPicture(e, sheet, false, s.button_sheet)) s.button_sheet_code = sheet + 20;
   }

@@ -12,6 +12,7 @@
 #include "input/buttons.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
+#include "text/layout.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
 #include "vm/bytecode.h"
@@ -300,7 +301,8 @@ void restoreSavedWindows(Engine& e, std::span<const uint8_t> r) {
     t.current_window = w;
     MessageWindow& win = t.windows[static_cast<size_t>(w)];
     loadWindowFrame(e, win.windowClass, w);
-    showMessage(e, getI32(r, kWindows + static_cast<size_t>(w) * kWindowBytes + 32), 1);
+    showMessage(e, getI32(r, kWindows + static_cast<size_t>(w) * kWindowBytes + 32),
+                ShowMode::RestoreWindows);
   }
   t.page_lines = 0;
   // The button bar's refresh (updateButtonBar) joins with the menus.

@@ -10,6 +10,7 @@
 #include "graphics/transition.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
+#include "text/layout.h"
 #include "text/log_store.h"
 #include "text/macros.h"
 #include "text/message_window.h"
@@ -51,7 +52,7 @@ uint16_t charCode(std::string_view s, size_t i, size_t n) {
 struct Layout {
   Engine& e;
   TextState& t;
-  int mode;
+  ShowMode mode;
   ShowOptions options;
   MessageWindow& w;
   const MessageWindowClass& c;
@@ -69,7 +70,7 @@ struct Layout {
   bool rubyBase = false;
   int startColour = 20;
 
-  Layout(Engine& en, int m, ShowOptions o)
+  Layout(Engine& en, ShowMode m, ShowOptions o)
       : e(en),
         t(en.st.text),
         mode(m),
@@ -77,7 +78,7 @@ struct Layout {
         w(en.st.text.windows[static_cast<size_t>(en.st.text.current_window)]),
         c(windowClass(w.windowClass)) {}
 
-  bool redrawing() const { return mode != 0; }
+  bool redrawing() const { return mode != ShowMode::Scenario; }
   bool drawing() const { return !t.log_only && e.st.vm.fast_forward == 0; }
   int nameLines() const { return (t.name_shown || t.empty_name) ? 1 : 0; }
 
@@ -403,7 +404,7 @@ void decideNameLine(TextState& t, const MessageWindowClass& c, std::string_view 
   if (!t.name_shown && !t.empty_name && c.hasNameLine != 0) t.max_page_lines -= 1;
 }
 
-// Log attributes and the voice of a line about to be shown (mode 0).
+// Log attributes and the voice of a line about to be shown (a scenario message).
 int32_t recordLineAttributes(Engine& e, uint8_t flag) {
   TextState& t = e.st.text;
   PageStore& p = t.pageStore;
@@ -496,10 +497,10 @@ void appendPendingLine(Engine& e, std::string_view text, uint16_t offset, uint8_
   e.st.text.pendingLines.push_back({offset, flag, std::string(text)});
 }
 
-void showMessage(Engine& e, int message, int mode, ShowOptions options) {
+void showMessage(Engine& e, int message, ShowMode mode, ShowOptions options) {
   TextState& t = e.st.text;
   std::vector<PendingLine> lines;
-  if (mode == 0) {
+  if (mode == ShowMode::Scenario) {
     e.st.input.click_flag = false;
     lines.swap(t.pendingLines);
   } else {
@@ -509,8 +510,9 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
   t.message_in_progress = true;
   t.interrupted = false;
   if (!t.antiAliasApplied) setTextAntiAlias(t, e.st.persist.config.chranti != 0 ? 1 : 0);
-  if (mode == 0 && !isWindowVisible(e, t.current_window) && t.page_lines > 0)
-    showMessage(e, t.windows[static_cast<size_t>(t.current_window)].pageStart, 3);
+  if (mode == ShowMode::Scenario && !isWindowVisible(e, t.current_window) && t.page_lines > 0)
+    showMessage(e, t.windows[static_cast<size_t>(t.current_window)].pageStart,
+                ShowMode::ContinuedPage);
   Layout layout(e, mode, options);
   layout.makeFonts(layout.c.textSize);
   drawWaitCursorImage(e);
@@ -525,35 +527,38 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
   MessageVoice voice;
   for (size_t i = 0; i < lines.size() && !layout.stopped; ++i) {
     if (layout.pageFull()) {
-      if (mode == 0) commitPage(e);
+      if (mode == ShowMode::Scenario) commitPage(e);
       clearPage(e, true);
     }
-    if (t.page_lines == 0) layout.w.pageStart = mode == 0 ? t.log.log_write : message;
-    int32_t attributes = mode == 0 ? recordLineAttributes(e, lines[i].flag) : 0;
+    if (t.page_lines == 0)
+      layout.w.pageStart = mode == ShowMode::Scenario ? t.log.log_write : message;
+    int32_t attributes = mode == ShowMode::Scenario ? recordLineAttributes(e, lines[i].flag) : 0;
     // The cursor belongs to the whole message: once read or instant, every later line is too.
     layout.cur.colourIndex = LineCursor{}.colourIndex;
-    if (t.page_lines == 0 && mode == 0 && isTextRead(e) && e.st.vm.extrasMode == 0 &&
-        e.st.persist.config.mcolkidoku != 0)
+    if (t.page_lines == 0 && mode == ShowMode::Scenario && isTextRead(e) &&
+        e.st.vm.extrasMode == 0 && e.st.persist.config.mcolkidoku != 0)
       layout.cur.read = 1;
     layout.nameLine =
         t.page_lines == 0 && i == 0 && (t.name_shown || t.empty_name) && layout.c.hasNameLine != 0;
-    if (mode == 0) voice.line(e, layout.cur, i, layout.nameLine, attributes, lines[i].text);
-    if (mode == 2 && startsWith(lines[i].text, "【】") && lines[i].text.size() == 4) continue;
+    if (mode == ShowMode::Scenario)
+      voice.line(e, layout.cur, i, layout.nameLine, attributes, lines[i].text);
+    if (mode == ShowMode::LogPage && startsWith(lines[i].text, "【】") && lines[i].text.size() == 4)
+      continue;
     previousLarge = layout.layoutText(lines[i].text, previousLarge) == 2;
     if (layout.stopped) break;
-    if (mode == 0) layout.closeStoreLine();
+    if (mode == ShowMode::Scenario) layout.closeStoreLine();
     t.page_lines += 1;
     if (layout.pageFull() && i + 1 < lines.size()) {
-      if (mode != 0) break;
+      if (mode != ShowMode::Scenario) break;
       if (!layout.waitClick(ClickWaitKind::PageEnd)) break;
     }
   }
-  if (mode != 3) t.message_in_progress = false;
+  if (mode != ShowMode::ContinuedPage) t.message_in_progress = false;
   if (t.log_only) return;
   // Characters of window 15 are not presented one by one (the log view presents its text
   // area); a message shown there by the scenario is presented whole.
-  if (t.current_window == kLogWindow && mode != 2) presentWindow(e, kLogWindow);
-  if (mode == 0 && !t.interrupted) {
+  if (t.current_window == kLogWindow && mode != ShowMode::LogPage) presentWindow(e, kLogWindow);
+  if (mode == ShowMode::Scenario && !t.interrupted) {
     layout.waitClick(ClickWaitKind::MessageEnd);
     if (t.sound.messageRead != nullptr) t.sound.messageRead(e);
   }
@@ -564,7 +569,7 @@ void recordMessageSilently(Engine& e) {
   commitPage(e);
   clearPage(e, false);
   t.log_only = true;
-  showMessage(e, 0, 0, ShowOptions{false, true});
+  showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, true});
   t.log_only = false;
 }
 

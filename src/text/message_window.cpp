@@ -1,5 +1,7 @@
 #include "text/message_window.h"
 
+#include "text/layout.h"
+
 #include <algorithm>
 
 #include "base/sjis.h"
@@ -15,8 +17,6 @@
 namespace pendrelo {
 
 namespace {
-
-constexpr int kScreenW = 800, kScreenH = 600;
 
 // framePicture, namedOrigin, plainOrigin, hasNameLine, nameLeft, nameRight, nameTop, maxLines,
 // lineChars, cursorPos, textFace, textSize, weights (anti-aliased, plain), rubyFace, rubyWeight,
@@ -121,8 +121,9 @@ bool loadWindowFrame(Engine& e, int classIndex, int index) {
 Rect windowRect(const Engine& e, int index) {
   const MessageWindow& w = e.st.text.windows[static_cast<size_t>(clampWindow(index))];
   const Surface& f = frameOf(e, w);
-  return Rect{std::max(w.pos.x, 0), std::max(w.pos.y, 0), std::min(kScreenW, w.pos.x + f.width),
-              std::min(kScreenH, w.pos.y + f.height)};
+  return Rect{std::max(w.pos.x, 0), std::max(w.pos.y, 0),
+              std::min(host::kPictureWidth, w.pos.x + f.width),
+              std::min(host::kPictureHeight, w.pos.y + f.height)};
 }
 
 void presentWindow(Engine& e, int index) {
@@ -154,7 +155,7 @@ void restoreWindows(Engine& e) {
   TextState& t = e.st.text;
   for (int index : t.savedVisibleWindows) {
     t.current_window = index;
-    showMessage(e, t.windows[static_cast<size_t>(index)].pageStart, 1);
+    showMessage(e, t.windows[static_cast<size_t>(index)].pageStart, ShowMode::RestoreWindows);
   }
 }
 

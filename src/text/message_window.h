@@ -1,11 +1,5 @@
 // The message windows: three constant window classes, sixteen windows with their frames and
 // text layers, the visible-window list, pages, and showing a message.
-//
-// Waits plug in through TextState::waits (text_state.h): the typing loop calls
-// `waits.typeDelay(e, ms)` before each typed character with the delay of the "speed" setting
-// (typeDelayMs), and `waits.clickWait(e, kind)` at a full page (PageEnd), at the end of a
-// message shown with waits (MessageEnd) and at a "?K" code (MidLine). Either returning false
-// stops the display. Unset hooks do not wait, which is how opcodes 3 and 5 behave anyway.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -35,18 +29,6 @@ void clearPage(Engine& e, bool present);
 void drawWaitCursorImage(Engine& e);
 // The refresh before a visible change: every message window and the overlay hidden.
 void windowRefresh(Engine& e, bool hide);
-
-// Pending lines and showing them.
-void appendPendingLine(Engine& e, std::string_view text, uint16_t offset, uint8_t flag);
-struct ShowOptions {
-  bool waits = true;     // click waits at full pages and at the end
-  bool instant = false;  // no typing delay for this message
-};
-void showMessage(Engine& e, int message, int mode, ShowOptions options = {});
-void recordMessageSilently(Engine& e);
-int measureText(Engine& e, std::string_view text);
-// Whether a two-byte character may hang at the line end (35 or 8 entries of the list).
-bool hangingCharacter(uint16_t code, int entries);
 
 // What composition asks of the windows (connected by the composition root): the windows'
 // layer, the current window's wait cursor rectangle (false when its class has none) and the

@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/pump.h"
 #include "graphics/compose.h"
+#include "text/layout.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
 #include "vm/bytecode.h"
@@ -29,7 +30,7 @@ int32_t showWithoutWaits(Engine& e, bool instant) {
   }
   commitPage(e);
   clearPage(e, false);
-  showMessage(e, 0, 0, ShowOptions{false, instant});
+  showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, instant});
   markTextRead(e, true);
   e.st.vm.lastVoice = -1;
   return 1;

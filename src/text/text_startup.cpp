@@ -51,7 +51,7 @@ bool textStartup(Engine& e) {
   } else if (!buildTilePattern(e)) {
     missing = "tile pattern";
   }
-  if (missing) fatalError(e, 14, missing);
+  if (missing) fatalError(e, FatalCode::PictureDecode, missing);
   return missing == nullptr;
 }
 

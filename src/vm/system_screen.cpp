@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kThumbnailPictureBase = 5072;
 constexpr int kEventCodeBase = 20;
-constexpr int kReturnBadState = 8;
+constexpr FatalCode kReturnBadState = FatalCode::EventEnd;
 
 bool isSaveOrLoad(int block) {
   return block == kLoadScreenBlock || block == kSaveScreenBlock;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "input_fixture.h"
-#include "text/message_window.h"
+#include "text/layout.h"
 
 namespace pendrelo {
 namespace {

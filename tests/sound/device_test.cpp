@@ -39,6 +39,7 @@ TEST(SoundDevice, AStreamPlaysOnceThenEndsWithinAServicePass) {
 TEST(SoundDevice, ALoopRepeatsOnlyFromItsLoopPoint) {
   // Half a second of silence, then half a second of tone; the loop point is the tone's start,
   // so after the first pass the tone never stops. Looping from 0 would bring the silence back.
+  // The stream is 10 refills of 100 ms long, so refills end exactly on its end.
   std::vector<int16_t> samples(static_cast<size_t>(22050) * 2, 0);
   auto t = tone(500, 440, kPeak);
   samples.insert(samples.end(), t.begin(), t.end());

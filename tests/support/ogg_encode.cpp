@@ -45,8 +45,8 @@ Bytes encodeOgg(const std::vector<int16_t>& samples, int channels, int rate) {
 
   const size_t frames = samples.size() / static_cast<size_t>(channels);
   const size_t chunk = 4096;
-  for (size_t at = 0; at <= frames; at += chunk) {
-    size_t n = std::min(chunk, frames - at);
+  for (size_t at = 0;; at += chunk) {
+    size_t n = at < frames ? std::min(chunk, frames - at) : 0;
     if (n > 0) {
       float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
       for (size_t i = 0; i < n; ++i)

@@ -8,6 +8,7 @@
 #include "support/engine_fixture.h"
 #include "support/startup_pictures.h"
 #include "text/log_store.h"
+#include "text/layout.h"
 #include "text/message_window.h"
 #include "text/text_startup.h"
 
@@ -153,7 +154,7 @@ TEST(ReadColour, EveryLineOfAReadMessageIsGrey) {
     appendPendingLine(e, sj("【名前】"), 0, 0);
     appendPendingLine(e, sj("あいう"), 0, 0);
     appendPendingLine(e, sj("えお"), 0, 0);
-    showMessage(e, 0, 0, ShowOptions{false, true});
+    showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, true});
     const Surface& layer = e.st.text.windows[0].textLayer;
     ASSERT_FALSE(layer.empty());
     EXPECT_EQ(brightest(layer, 30, 64), row.expected) << "name line";
@@ -221,8 +222,8 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
     typedCount = 0;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
-    showMessage(e, 0, 0, ShowOptions{false, row.instantShow});
-    EXPECT_EQ(typedCount, row.typed);
+    showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, row.instantShow});
+    EXPECT_EQ(typedCount, row.typed) << row.speed << row.enterHeld << row.instantShow;
     if (row.typed > 0) {
       EXPECT_EQ(lastDelay, 36);
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/archive_writer.h"
+#include "support/ogg_encode.h"
 #include "support/paths.h"
 
 namespace pendrelo {
@@ -189,6 +190,44 @@ TEST(ToolPack, RefusesWhatItCannotRead) {
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(exists(dir.file("out.dat")));
   EXPECT_EQ(runTool(dir, {"pack", dir.file("out.dat"), "--bogus", "-"}).exitCode, 2);
+}
+
+}  // namespace
+}  // namespace pendrelo
+
+namespace pendrelo {
+namespace {
+
+TEST(ToolPlay, DecodesSoundEntriesAsTheEngineDoesOrLeavesNoOutput) {
+  TempDir dir;
+  using testing::encodeOgg;
+  using testing::soundEntry;
+  using testing::tone;
+  testing::writeFile(
+      dir.file("v.dat"),
+      archiveBytes({soundEntry(1234, encodeOgg(tone(500, 440, 8000, 1), 1, 44100)),
+                    soundEntry(0, encodeOgg(tone(500, 440, 8000, 2, 22050), 2, 22050)),
+                    soundEntry(0, bytesOf("not a stream")),
+                    {}}));
+  ToolRun mono = runTool(dir, {"play", dir.file("v.dat"), "0", dir.file("mono.wav")});
+  ASSERT_EQ(mono.exitCode, 0) << mono.err;
+  EXPECT_EQ(mono.out, "22050 frames, loop point 1234\n");
+  std::vector<int16_t> s = testing::readWavSamples(dir.file("mono.wav"));
+  ASSERT_EQ(s.size(), 22050u * 2);  // widened to stereo, the same length
+  for (size_t i = 0; i < s.size(); i += 2) ASSERT_EQ(s[i], s[i + 1]) << i;
+  EXPECT_NEAR(testing::rmsLeft(s, 20, 480), 8000 / 1.41421356, 300);
+
+  struct Row {
+    const char* index;
+    const char* why;
+  };
+  for (Row r : {Row{"1", "44100"}, Row{"2", "not an Ogg Vorbis stream"}, Row{"3", "missing"},
+                Row{"x", "usage"}}) {
+    ToolRun bad = runTool(dir, {"play", dir.file("v.dat"), r.index, dir.file("bad.wav")});
+    EXPECT_NE(bad.exitCode, 0) << r.index;
+    EXPECT_NE(bad.err.find(r.why), std::string::npos) << bad.err;
+    EXPECT_FALSE(exists(dir.file("bad.wav"))) << r.index;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-// Where the rest of the engine reaches the sound: the waits' and the text's hooks, and the
-// sound steps of minimising, restoring and session locks.
+// The sound steps of minimising and restoring the window (and of session locks).
 #include "core/engine.h"
 #include "sound/sound.h"
 
@@ -9,14 +8,6 @@ namespace {
 constexpr int kEffectSlots[] = {2, 3};
 constexpr int kBackgroundVoiceSlots[] = {4, 5, 6};
 constexpr int kSwitchlessEffectSlot = 7;
-
-void stopChannelNow(Engine& e, int slot) {
-  channelStop(e, slot, 0);
-}
-
-void clearMusicLoop(Engine& e) {
-  bgmClearLoop(e);
-}
 
 bool effectLoops(Engine& e, int slot) {
   return e.st.sound.channelTable[static_cast<size_t>(slot)].looping > 0;
@@ -48,23 +39,6 @@ void soundOnRestore(Engine& e, bool fromMinimised) {
   for (int slot : kBackgroundVoiceSlots) {
     if (!channelResume(e, slot)) soundPlay(e, channelNumber(e, slot), 1, 0, slot);
   }
-}
-
-void installSoundHooks(Engine& e) {
-  InputHooks& h = e.st.input.hooks;
-  h.channelPlayingOnce = channelPlayingOnce;
-  h.effectsPlayingOnce = effectsPlayingOnce;
-  h.stopChannel = stopChannelNow;
-  h.replayVoice = replayVoice;
-  h.bgmIsPlaying = bgmIsPlaying;
-  h.bgmClearLoop = clearMusicLoop;
-  h.bgmStopNow = bgmStopNow;
-  h.setVolume = setConfiguredVolume;
-  h.volume = configuredVolume;
-  TextSoundHooks& t = e.st.text.sound;
-  t.speakerLine = speakerLine;
-  t.lineVoice = playLineVoice;
-  t.messageRead = backgroundVoicesResume;
 }
 
 }  // namespace pendrelo
