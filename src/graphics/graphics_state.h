@@ -89,6 +89,10 @@ struct GraphicsState {
   SpanIndexTable spanIndexes;
   std::vector<uint8_t*> pngRowTable;  // kept between decodes, grown for taller pictures
 
+  // A scene change: drawn off screen into backbuf while preparing, then waiting for its commit.
+  bool preparing = false;
+  bool scenePending = false;
+
   bool screenBlank = false;
   int displayState = 0;    // 2: a scrolling display runs and slot 25 is shown over virtualbuf
   Point scrollDisplayPos;  // where slot 25 goes while displayState is 2

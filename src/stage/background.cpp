@@ -6,6 +6,7 @@
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
 #include "input/buttons.h"
+#include "stage/characters.h"
 #include "stage/picture_loaders.h"
 
 namespace pendrelo {
@@ -15,7 +16,7 @@ namespace {
 constexpr int kScreenW = 800, kScreenH = 600;
 
 void presentFrom(Engine& e, int32_t x, int32_t y) {
-  presentRect(e, x, y, kScreenW - x, kScreenH - y, true);
+  if (!stageOffScreen(e)) presentRect(e, x, y, kScreenW - x, kScreenH - y, true);
 }
 
 // A new background or event screen takes the place of the previous screen's buttons.
@@ -27,7 +28,7 @@ void resetStage(Engine& e) {
 }  // namespace
 
 Surface stageTarget(Engine& e) {
-  return bufferSurface(e.st.graphics, kMainBuf);
+  return bufferSurface(e.st.graphics, stageOffScreen(e) ? kBackBuf : kMainBuf);
 }
 
 void releaseEventPictures(Engine& e) {
@@ -39,6 +40,7 @@ void releaseEventPictures(Engine& e) {
 
 void releaseStage(Engine& e) {
   StageState& s = e.st.stage;
+  dropAllSlots(e);
   for (Surface& p : s.stagePictures) releaseSurface(e, p);
   releaseEventPictures(e);
 }
@@ -91,7 +93,7 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
   Point at{(kScreenW - p.width) / 2, (kScreenH - p.height) / 2};
   blit(e.st.graphics, stageTarget(e), at, p, wholeRect(p),
        p.bytesPerPixel == 4 ? kModeBlend : kModeCopy);
-  presentRect(e, 0, 0, kScreenW, kScreenH, true);
+  presentFrom(e, 0, 0);
   if (s.button_sheet_code != sheet + 20 || s.button_sheet.empty()) {
     if (loadEventPicture(e, sheet, false, s.button_sheet)) s.button_sheet_code = sheet + 20;
   }
@@ -105,7 +107,7 @@ void fillBackground(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int c
   releaseEventPictures(e);
   fillRect(stageTarget(e), Rect{x, y, x + w, y + h}, gdiToArgb(paletteColour(e, colourIndex), 255),
            kModeCopy);
-  presentRect(e, x, y, w, h, true);
+  if (!stageOffScreen(e)) presentRect(e, x, y, w, h, true);
 }
 
 }  // namespace pendrelo
