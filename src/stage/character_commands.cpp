@@ -181,6 +181,8 @@ int32_t moveLayer(Engine& e, const Operands& ops, bool relative) {
       r.y = slot.targetY;
     }
     showCharacter(e, r);
+    // Without effects nothing moves: the motion must not wake with the next one run.
+    if (i >= 0) e.st.stage.slots[static_cast<size_t>(i)].motionSpeed = -1;
   }
   return 1;
 }

@@ -65,9 +65,11 @@ bool motionFrame(Engine& e, int i0, const Surface& still, int64_t t0, int64_t t,
     StageSlot& slot = slotAt(e, i);
     if (slot.motionSpeed < 0) continue;
     bool fades = slot.motionFade != 0;
-    evaluateMotion(e, i, t0, finish);
+    // Where the slot was last drawn; a finishing frame must clear it even though the
+    // evaluation for the previous frame's time would already jump to the target.
     Rect before = slotRect(e, i);
     Point was = slotPosition(e, i);
+    if (!finish) evaluateMotion(e, i, t0, false);
     evaluateMotion(e, i, t, finish);
     Point now = slotPosition(e, i);
     if (fades || was.x != now.x || was.y != now.y)
