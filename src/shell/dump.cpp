@@ -6,6 +6,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "platform/atomic_file.h"
+#include "stage/characters.h"
 
 namespace pendrelo {
 
@@ -39,6 +40,29 @@ nlohmann::ordered_json inputDump(Engine& e) {
   return j;
 }
 
+// The character slots in drawing order, each with its resolved top-left corner.
+nlohmann::ordered_json stageDump(Engine& e) {
+  const StageState& st = e.st.stage;
+  nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+  for (int i = 0; i < st.stage_count; ++i) {
+    const StageSlot& s = st.slots[static_cast<size_t>(i)];
+    Point at = slotPosition(e, i);
+    slots.push_back({{"key", s.key},
+                     {"picture", s.picture},
+                     {"x", s.x},
+                     {"y", s.y},
+                     {"left", at.x},
+                     {"top", at.y},
+                     {"alpha", s.alpha},
+                     {"motionSpeed", s.motionSpeed}});
+  }
+  nlohmann::ordered_json j;
+  j["background_code"] = st.background_code;
+  j["stage_tint"] = st.stage_tint;
+  j["slots"] = slots;
+  return j;
+}
+
 }  // namespace
 
 std::string dumpJson(Engine& e) {
@@ -65,6 +89,7 @@ std::string dumpJson(Engine& e) {
     reports.push_back({{"kind", r.kind}, {"code", r.code}, {"text", r.text}});
   j["reports"] = reports;
   j["input"] = inputDump(e);
+  j["stage"] = stageDump(e);
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }
