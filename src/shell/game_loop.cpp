@@ -10,6 +10,7 @@
 #include "persist/persist.h"
 #include "shell/window_proc.h"
 #include "stage/background.h"
+#include "stage/characters.h"
 #include "text/text_startup.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
@@ -100,6 +101,8 @@ void perGameReset(Engine& e) {
   systemDataSave(e);
   s.quakeState = 0;
   releaseEventPictures(e);
+  dropAllSlots(e);
+  e.st.stage.stage_tint = 0;
   e.st.stage.background_code = 0;
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;

@@ -85,6 +85,7 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
   StageState& s = e.st.stage;
   s.screen_state = 1;
   clearButtons(e, 0);
+  dropAllSlots(e);
   if (s.background_code != picture + 20 || s.event_picture.empty()) {
     if (!loadEventPicture(e, picture, false, s.event_picture)) return;
     s.background_code = picture + 20;
