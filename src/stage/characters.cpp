@@ -65,10 +65,20 @@ void releaseAllSlots(Engine& e) {
   s.stage_count = 0;
 }
 
+int hintRaise(const Engine& e) {
+  return kHintRaise[std::clamp(e.st.persist.config.hint, 0, 2)];
+}
+
 int pictureNumber(const Engine& e, const CharacterRequest& r) {
-  int number = r.picture + r.pictureOffset;
-  if (r.hintVariant) number += kHintRaise[std::clamp(e.st.persist.config.hint, 0, 2)];
-  return number;
+  return r.picture + r.pictureOffset + (r.hintVariant ? hintRaise(e) : 0);
+}
+
+// Gives slot i the picture, its span index and its opaque rectangle.
+void attachPicture(Engine& e, int i, const Surface& pic) {
+  SlotPicture& sp = e.st.stage.slotPictures[static_cast<size_t>(i)];
+  sp.surface = pic;
+  buildSpanIndex(e.st.graphics, pic);
+  sp.opaque = opaqueBounds(pic);
 }
 
 // Kind 2 pictures are stamped into the work buffers instead of being presented.
@@ -150,10 +160,7 @@ int storeSlot(Engine& e, const CharacterRequest& r, Rect& dirty) {
     slot.motionFade = 0;
   }
   fillSlot(s.slots[static_cast<size_t>(i)], r, x, y, pic);
-  SlotPicture& sp = s.slotPictures[static_cast<size_t>(i)];
-  sp.surface = pic;
-  buildSpanIndex(e.st.graphics, pic);
-  sp.opaque = opaqueBounds(pic);
+  attachPicture(e, i, pic);
   dirty = unite(dirty, slotRect(e, i));
   return i;
 }
@@ -272,6 +279,22 @@ void clearStage(Engine& e, bool withTransition) {
   }
   releaseAllSlots(e);
   if (began) carryOutSceneChange(e, withTransition && e.st.persist.config.bcgeffect != 0);
+}
+
+void reloadSlotPictures(Engine& e) {
+  StageState& s = e.st.stage;
+  for (int i = s.stage_count - 1; i >= 0; --i) {
+    const StageSlot& slot = s.slots[static_cast<size_t>(i)];
+    releaseSurface(e, s.slotPictures[static_cast<size_t>(i)].surface);
+    Surface pic;
+    int number = slot.picture + (slot.hintVariant == 1 ? hintRaise(e) : 0);
+    if (loadLayerPicture(e, number, pic)) {
+      attachPicture(e, i, pic);
+      applyPicturePasses(e, i);
+    } else {
+      eraseSlot(e, i);
+    }
+  }
 }
 
 void setStageTint(Engine& e, int tint) {

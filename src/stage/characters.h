@@ -33,6 +33,9 @@ void clearStage(Engine& e, bool withTransition);
 // Releases every slot without redrawing (before a save is loaded and before a background).
 void dropAllSlots(Engine& e);
 void setStageTint(Engine& e, int tint);
+// After a save record put the slot table back: loads every slot's picture again (with the hint
+// raise it was chosen by), tinted and filtered; slots whose picture is gone are dropped.
+void reloadSlotPictures(Engine& e);
 
 // Background, slots bottom to top and the active filter, clipped to rect, into buffer; with
 // present, shown unless a scene change is being prepared or waits for its commit.

@@ -4,6 +4,7 @@
 
 #include "graphics/buffers.h"
 #include "graphics/graphics_startup.h"
+#include "graphics/pool.h"
 #include "stage/background.h"
 #include "stage/characters.h"
 #include "stage/stage_motion.h"
@@ -355,6 +356,73 @@ TEST_F(Characters, MovesShowThePictureThenRunToTheTarget) {
   e.st.graphics.preparing = true;
   EXPECT_EQ(cmdLayerMoveX(e, ops({12, 0, 3, 1, 4, 0})), 1);
   EXPECT_EQ(slot(0).motionSpeed, 9);
+}
+
+TEST_F(Characters, BlurInTakesItsTimeAndEndsSharp) {
+  CharacterRequest r = request(20, 0, 0, 1);
+  r.fade = 1;  // 700 ms
+  uint32_t start = e.host.nowMs();
+  showCharacter(e, r);
+  uint32_t took = e.host.nowMs() - start;
+  EXPECT_GE(took, 700u);
+  EXPECT_LT(took, 800u);
+  const Surface& p = e.st.stage.slotPictures[0].surface;
+  EXPECT_EQ(pixelOf(p, 0, 0)[3], 0);  // the blur spread no alpha into the border at the end
+  EXPECT_EQ(pixelOf(p, 3, 3)[0], 200);
+  EXPECT_EQ(pixelOf(p, 3, 3)[3], 128);
+  // A skip shows the picture at once.
+  e.st.input.ctrl_skip = true;
+  start = e.host.nowMs();
+  r.key = 2;
+  showCharacter(e, r);
+  EXPECT_LT(e.host.nowMs() - start, 20u);
+  EXPECT_EQ(pixelOf(e.st.stage.slotPictures[1].surface, 3, 3)[0], 200);
+}
+
+TEST_F(Characters, StampedAndDeferredPicturesAreNotPresented) {
+  CharacterRequest stamp = request(30, 100, 100, 0);
+  stamp.kind = 2;
+  stamp.blend = 0;
+  e.st.persist.config.hair = 1;
+  showCharacter(e, stamp);
+  EXPECT_EQ(screenAt(150, 150), background());
+  EXPECT_EQ(screenAt(150, 150, kCgBuf), (std::vector<uint8_t>{0, 0, 255}));
+  // While a scene change waits for its commit the stamp goes into backbuf as well.
+  e.st.graphics.scenePending = true;
+  stamp.x = 400;
+  showCharacter(e, stamp);
+  EXPECT_EQ(screenAt(450, 150, kBackBuf), (std::vector<uint8_t>{0, 0, 255}));
+  e.st.graphics.scenePending = false;
+  CharacterRequest later = request(30, 600, 0, 0);
+  later.deferral = 2;
+  showCharacter(e, later);
+  EXPECT_EQ(screenAt(650, 50), background());
+  EXPECT_EQ(e.st.stage.stage_count, 3);
+  redrawStage(e, stageTarget(e), Rect{0, 0, 800, 600}, true);  // later redraws draw them all
+  EXPECT_EQ(screenAt(650, 50), (std::vector<uint8_t>{0, 0, 255}));
+  EXPECT_EQ(screenAt(150, 150), (std::vector<uint8_t>{0, 0, 255}));
+}
+
+TEST_F(Characters, ReloadingPicturesAfterARestoreFallsBackLikeLoading) {
+  showCharacter(e, request(30, 0, 0, 1));
+  showCharacter(e, request(12, 1, -1, 2));
+  e.st.stage.slots[0].picture = 35;  // as if a save named a picture this game lacks…
+  releaseSurface(e, e.st.stage.slotPictures[0].surface);
+  releaseSurface(e, e.st.stage.slotPictures[1].surface);
+  reloadSlotPictures(e);
+  ASSERT_EQ(e.st.stage.stage_count, 2);  // …it falls back to the highest lower number
+  EXPECT_EQ(e.st.stage.slotPictures[0].surface.width, 100);
+  EXPECT_EQ(e.st.stage.slotPictures[1].surface.width, 200);
+  EXPECT_EQ(slotRect(e, 1).left, 300);
+}
+
+TEST_F(Characters, ScreenFlashShowsTheColourThenThePictureAgain) {
+  showCharacter(e, request(30, 0, 0, 1));
+  uint32_t start = e.host.nowMs();
+  EXPECT_EQ(cmdFlashScreen(e, ops({15})), 1);
+  EXPECT_GE(e.host.nowMs() - start, 100u);
+  EXPECT_EQ(screenAt(50, 50), (std::vector<uint8_t>{0, 0, 255}));
+  EXPECT_EQ(screenAt(500, 500), background());
 }
 
 }  // namespace
