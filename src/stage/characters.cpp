@@ -31,13 +31,6 @@ bool hairShown(const Engine& e) {
   return e.st.persist.config.hair != 0;
 }
 
-Rect unite(const Rect& a, const Rect& b) {
-  if (a.right <= a.left || a.bottom <= a.top) return b;
-  if (b.right <= b.left || b.bottom <= b.top) return a;
-  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
 int16_t field(int v) {
   return static_cast<int16_t>(v);
 }
@@ -161,7 +154,7 @@ int storeSlot(Engine& e, const CharacterRequest& r, Rect& dirty) {
   }
   fillSlot(s.slots[static_cast<size_t>(i)], r, x, y, pic);
   attachPicture(e, i, pic);
-  dirty = unite(dirty, slotRect(e, i));
+  dirty = unionRect(dirty, slotRect(e, i));
   return i;
 }
 
@@ -304,7 +297,7 @@ void setStageTint(Engine& e, int tint) {
   for (int i = 0; i < s.stage_count; ++i) {
     const SlotPicture& sp = s.slotPictures[static_cast<size_t>(i)];
     if (tint == 1 || tint == 2) fillRect(sp.surface, sp.opaque, kTintColours[tint], kTintMode);
-    all = unite(all, slotRect(e, i));
+    all = unionRect(all, slotRect(e, i));
   }
   if (all.right > all.left) redrawStage(e, stageTarget(e), all, true);
 }

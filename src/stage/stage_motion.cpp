@@ -22,13 +22,6 @@ constexpr int kBlurRadius = 50;
 constexpr int kFlashSwaps = 7;
 constexpr int kFadeStepDivisor = 65536, kFadeStepScale = 1024;
 
-Rect unite(const Rect& a, const Rect& b) {
-  if (a.right <= a.left || a.bottom <= a.top) return b;
-  if (b.right <= b.left || b.bottom <= b.top) return a;
-  return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-              std::max(a.bottom, b.bottom)};
-}
-
 // A skip, a confirmed movie skip, a system screen or the game's end cuts a stage loop short.
 bool loopCut(Engine& e) {
   return skipping(e) || e.st.shell.runState == kMovieSkipConfirmed ||
@@ -73,7 +66,7 @@ bool motionFrame(Engine& e, int i0, const Surface& still, int64_t t0, int64_t t,
     evaluateMotion(e, i, t, finish);
     Point now = slotPosition(e, i);
     if (fades || was.x != now.x || was.y != now.y)
-      dirty = unite(dirty, unite(before, slotRect(e, i)));
+      dirty = unionRect(dirty, unionRect(before, slotRect(e, i)));
     if (slot.motionSpeed >= 0) allStopped = false;
   }
   if (dirty.right <= dirty.left) return allStopped;

@@ -41,6 +41,14 @@ struct SlotPicture {
 // The screen position of a w x h picture placed by a position code.
 Point positionForCode(int code, int32_t w, int32_t h);
 
+// The smallest rectangle holding both; an empty one adds nothing.
+inline Rect unionRect(const Rect& a, const Rect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return Rect{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+              a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
+
 // Duration of motion speed 0-9 (clamped) and of blur-in index 1-6 (clamped), in milliseconds.
 int motionDurationMs(int speed);
 int blurInDurationMs(int index);
