@@ -171,12 +171,10 @@ TEST(KeyWaits, ArrowWaitReportsTheArrow) {
   EXPECT_EQ(waitAnyInputOrArrow(u.e()), 40);
 }
 
-std::vector<bool> windowShows;
-
 TEST(KeyWaits, HomeHidesTheWindowsUntilTheNextInput) {
   InputEngine t("120 up Home\n500 click 5 5\n");
-  windowShows.clear();
-  t.in().hooks.showMessageWindows = [](Engine&, bool show) { windowShows.push_back(show); };
+  std::vector<bool> windowShows;
+  t.in().hooks.showMessageWindows = [&](Engine&, bool show) { windowShows.push_back(show); };
   windowProc(t.e(), key(MsgKind::KeyDown, vk::kHome));
   EXPECT_GE(t.now(), 500u);
   EXPECT_EQ(windowShows, (std::vector<bool>{false, true}));

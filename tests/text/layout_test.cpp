@@ -124,14 +124,6 @@ TEST(TypingSpeed, DelaysBySpeedSetting) {
 namespace pendrelo {
 namespace {
 
-int typedCount = 0;
-int lastDelay = 0;
-bool countTyping(Engine&, int ms) {
-  ++typedCount;
-  lastDelay = ms;
-  return true;
-}
-
 TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
   struct Row {
     int speed;
@@ -142,10 +134,14 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
   for (const Row& row : rows) {
     testing::TestEngine t;
     Engine& e = t.e();
-    e.st.text.waits.typeDelay = countTyping;
+    int typedCount = 0, lastDelay = 0;
+    e.st.text.waits.typeDelay = [&](Engine&, int ms) {
+      ++typedCount;
+      lastDelay = ms;
+      return true;
+    };
     e.st.persist.config.speed = row.speed;
     e.st.input.enter_held = row.enterHeld;
-    typedCount = 0;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
     showMessage(e, 0, 0, ShowOptions{false, row.instantShow});
