@@ -27,6 +27,8 @@ constexpr size_t kInitialPngRows = 600;
 }  // namespace
 
 bool createNamedBuffers(Engine& e) {
+  // Opcode 18 before any opcode 17 waits from start-up.
+  e.st.input.time_stamp = e.host.nowMs();
   GraphicsState& g = e.st.graphics;
   for (const NamedBuffer& b : kStartupBuffers) {
     if (!createBuffer(g, b.width, b.height, b.index)) return fatalError(e, 0, b.name) != 0;

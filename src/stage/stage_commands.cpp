@@ -2,6 +2,7 @@
 #include "core/engine.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
+#include "input/skip.h"
 #include "stage/background.h"
 #include "stage/characters.h"
 #include "stage/command_guards.h"
@@ -167,6 +168,11 @@ int32_t cmdOverlayMode(Engine& e, const Operands& ops) {
   s.overlayNumber = -1;
   hideWindowsZeroAndOne(e);
   if (wasShown) presentOverlayArea(e);
+  return 1;
+}
+
+int32_t cmdWindowRefresh(Engine& e, const Operands&) {
+  windowRefresh(e, true);
   return 1;
 }
 

@@ -84,6 +84,7 @@ int32_t cmdOverlayMode(Engine& e, const Operands& ops);
 int32_t cmdFilterGrey(Engine& e, const Operands& ops);
 int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
+int32_t cmdWindowRefresh(Engine& e, const Operands& ops);
 
 // Character commands (stage/character_commands.cpp).
 int32_t cmdLayerAtCode(Engine& e, const Operands& ops);
