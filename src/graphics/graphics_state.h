@@ -91,15 +91,19 @@ struct GraphicsState {
   SpanIndexTable spanIndexes;
   std::vector<uint8_t*> pngRowTable;  // kept between decodes, grown for taller pictures
 
-  // A scene change: drawn off screen into backbuf while preparing, then waiting for its commit.
-  bool preparing = false;
-  bool scenePending = false;
-
   bool screenBlank = false;
   int displayState = 0;    // 2: a scrolling display runs and slot 25 is shown over virtualbuf
   Point scrollDisplayPos;  // where slot 25 goes while displayState is 2
   bool waitCursorOn = false;
   OverlayHooks overlays;
+
+  // Scene changes: the picture commands draw into backbuf while either flag is set.
+  bool preparing = false;
+  bool scenePending = false;
+  int transitionActive = 0;
+  int lastFadeColour = -1;  // the colour of the last out-change; -1 after a commit
+  bool lastChangeHalf = false;
+  bool shakeStepRunning = false;  // the frame timer's shake never nests in a running step
 };
 
 }  // namespace pendrelo

@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
+#include "graphics/transition.h"
 
 namespace pendrelo {
 
@@ -23,12 +24,14 @@ void beginScenePreparation(Engine& e) {
   g.preparing = true;
 }
 
-void carryOutSceneChange(Engine& e, bool /*withTransition*/) {
+void carryOutSceneChange(Engine& e, bool withTransition) {
   GraphicsState& g = e.st.graphics;
   g.preparing = false;
-  g.scenePending = false;
-  copyWhole(bufferSurface(g, kMainBuf), bufferSurface(g, kBackBuf));
-  presentScreen(e);
+  g.scenePending = true;
+  if (withTransition)
+    fadeIn(e, 1, false);
+  else
+    commitScene(e, false);
 }
 
 }  // namespace pendrelo

@@ -8,8 +8,8 @@ struct Engine;
 
 // Copies the screen picture into backbuf and sets `preparing`.
 void beginScenePreparation(Engine& e);
-// Ends the preparation and shows backbuf. The transition, when asked for, is the scene
-// changes' business; this hand-off commits the prepared picture as it is.
+// Ends the preparation and shows backbuf: with a transition as the shortest crossfade, else by
+// the plain commit.
 void carryOutSceneChange(Engine& e, bool withTransition);
 
 }  // namespace pendrelo
