@@ -1,5 +1,5 @@
 // Draws every picture of the demo game: the title, the backgrounds, the message-window frames,
-// the system and choice parts, the tile pattern and the filters.
+// the system and choice parts, the tile pattern, the filters and Mio's standing pictures.
 // Usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT
 #include <algorithm>
 #include <cmath>
@@ -224,6 +224,50 @@ Canvas tilePattern() {
   return c;
 }
 
+// Mio as a standing picture, 300 x 520 on a transparent ground; expression 0 smiles, 1 is
+// surprised (wide eyes, raised brows, an open mouth).
+Canvas mio(int expression) {
+  Canvas c(300, 520);
+  Colour hair = rgb(74, 42, 38), hairLight = rgb(120, 70, 58);
+  Colour skin = rgb(255, 226, 204), dress = rgb(58, 88, 150), dressDark = rgb(36, 54, 104);
+  disc(c, 150, 122, 88, hairLight);
+  roundRectGradient(c, 62, 110, 238, 340, 60, hairLight, hair);  // hair behind the shoulders
+  roundRect(c, 134, 180, 166, 236, 8, mix(skin, rgb(200, 150, 130), 0.25f));  // neck
+  roundRect(c, 48, 236, 88, 440, 20, dressDark);                              // arms
+  roundRect(c, 212, 236, 252, 440, 20, dressDark);
+  disc(c, 68, 446, 17, skin);
+  disc(c, 232, 446, 17, skin);
+  roundRectGradient(c, 72, 220, 228, 540, 48, dress, dressDark);  // dress
+  roundRect(c, 98, 218, 202, 262, 20, rgb(246, 246, 250));        // sailor collar
+  roundRect(c, 120, 240, 180, 262, 10, dress);
+  disc(c, 150, 266, 13, rgb(214, 60, 64));  // ribbon
+  disc(c, 136, 274, 8, rgb(190, 44, 50));
+  disc(c, 164, 274, 8, rgb(190, 44, 50));
+  disc(c, 150, 132, 64, skin);                                  // face
+  roundRectGradient(c, 86, 52, 214, 106, 46, hairLight, hair);  // fringe
+  for (int k = 0; k < 5; ++k) disc(c, 102.f + k * 24, 100.f + (k % 2) * 6, 15, hair);
+  disc(c, 204, 84, 9, rgb(255, 214, 90));               // a lighthouse-yellow hair clip
+  disc(c, 110, 160, 13, rgb(255, 140, 150, 0.30f), 8);  // cheeks
+  disc(c, 190, 160, 13, rgb(255, 140, 150, 0.30f), 8);
+  bool surprised = expression == 1;
+  Colour ink = rgb(58, 36, 52);
+  float eye = surprised ? 10.5f : 8.5f;
+  for (int side = -1; side <= 1; side += 2) {
+    float x = 150.f + side * 26;
+    disc(c, x, 140, eye, ink);
+    disc(c, x - 3, 136, 3, rgb(255, 255, 255));
+    float browY = surprised ? 114.f : 121.f;
+    roundRect(c, x - 12, browY, x + 12, browY + 3, 1.5f, hair);
+  }
+  if (surprised)
+    disc(c, 150, 172, 7, rgb(176, 70, 80));
+  else {
+    disc(c, 150, 163, 10, rgb(200, 86, 92));  // a smile: the top of the disc covered by skin
+    disc(c, 150, 157, 11, skin);
+  }
+  return c;
+}
+
 // The rule picture of the wipe into the night sea: grey levels, bright first. A sweep from the
 // lighthouse's side of the screen (top right) towards the bottom left, its edge rippling like
 // the lamp's beam on the water.
@@ -270,5 +314,6 @@ int main(int argc, char** argv) {
   Canvas grey(800, 600, rgb(110, 100, 90, 0.35f));
   Canvas tint(800, 600, rgb(255, 214, 170));
   ok = ok && save(grey, out, "layer55") && save(tint, out, "layer56");
+  ok = ok && save(mio(0), out, "layer100") && save(mio(1), out, "layer101");
   return ok ? 0 : 1;
 }

@@ -29,6 +29,7 @@
 #include "shell/game_loop.h"
 #include "sound/sound.h"
 #include "stage/background.h"
+#include "stage/characters.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
 #include "text/macros.h"
@@ -122,7 +123,7 @@ void connectStage(Engine& e) {
   e.st.graphics.overlays.overlayPicture = drawOverlayLayer;
   InputHooks& h = e.st.input.hooks;
   h.buttonSheet = [](Engine& e) { return e.st.stage.button_sheet; };
-  h.stageUpdate = nullptr;  // the character slots (src/stage) fill it
+  h.stageUpdate = stageUpdate;
 }
 
 void connectAnimation(Engine& e) {

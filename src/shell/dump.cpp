@@ -7,6 +7,7 @@
 #include "core/engine.h"
 #include "platform/atomic_file.h"
 #include "sound/sound.h"
+#include "stage/characters.h"
 
 namespace pendrelo {
 
@@ -80,6 +81,29 @@ nlohmann::ordered_json soundDump(Engine& e) {
   return j;
 }
 
+// The character slots in drawing order, each with its resolved top-left corner.
+nlohmann::ordered_json stageDump(Engine& e) {
+  const StageState& st = e.st.stage;
+  nlohmann::ordered_json slots = nlohmann::ordered_json::array();
+  for (int i = 0; i < st.stage_count; ++i) {
+    const StageSlot& s = st.slots[static_cast<size_t>(i)];
+    Point at = slotPosition(e, i);
+    slots.push_back({{"key", s.key},
+                     {"picture", s.picture},
+                     {"x", s.x},
+                     {"y", s.y},
+                     {"left", at.x},
+                     {"top", at.y},
+                     {"alpha", s.alpha},
+                     {"motionSpeed", s.motionSpeed}});
+  }
+  nlohmann::ordered_json j;
+  j["background_code"] = st.background_code;
+  j["stage_tint"] = st.stage_tint;
+  j["slots"] = slots;
+  return j;
+}
+
 }  // namespace
 
 std::string dumpJson(Engine& e) {
@@ -116,6 +140,7 @@ std::string dumpJson(Engine& e) {
   j["input"] = inputDump(e);
   j["saves"] = savesDump(e);
   j["sound"] = soundDump(e);
+  j["stage"] = stageDump(e);
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

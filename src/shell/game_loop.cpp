@@ -14,6 +14,7 @@
 #include "shell/window_proc.h"
 #include "sound/sound.h"
 #include "stage/background.h"
+#include "stage/characters.h"
 #include "text/text_startup.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
@@ -99,6 +100,8 @@ void perGameReset(Engine& e) {
   systemDataSave(e);
   s.quakeState = 0;
   releaseEventPictures(e);
+  dropAllSlots(e);
+  e.st.stage.stage_tint = 0;
   e.st.stage.background_code = 0;
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;

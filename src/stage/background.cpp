@@ -6,6 +6,7 @@
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
 #include "input/buttons.h"
+#include "stage/characters.h"
 #include "stage/picture_loaders.h"
 
 namespace pendrelo {
@@ -46,6 +47,7 @@ void releaseEventPictures(Engine& e) {
 
 void releaseStage(Engine& e) {
   StageState& s = e.st.stage;
+  dropAllSlots(e);
   for (Surface& p : s.stagePictures) releaseSurface(e, p);
   releaseEventPictures(e);
 }
@@ -90,6 +92,7 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
   StageState& s = e.st.stage;
   s.screen_state = 1;
   clearButtons(e, 0);
+  dropAllSlots(e);
   if (s.background_code != picture + 20 || s.event_picture.empty()) {
     if (!loadEventPicture(e, picture, false, s.event_picture)) return;
     s.background_code = picture + 20;

@@ -4,6 +4,7 @@
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
 #include "stage/background.h"
+#include "stage/characters.h"
 #include "stage/picture_loaders.h"
 
 namespace pendrelo {
@@ -26,7 +27,17 @@ void blendFilter(Engine& e, int mode) {
   const Surface& f = e.st.stage.filter_picture;
   if (f.empty()) return;
   blit(e.st.graphics, screen, Point{0, 0}, f, wholeRect(f), mode);
-  presentScreen(e);
+  if (!stageOffScreen(e)) presentScreen(e);
+}
+
+// The filters' passes reach the slot pictures only within their opaque rectangles.
+template <typename Fn>
+void eachSlotPicture(Engine& e, Fn fn) {
+  StageState& s = e.st.stage;
+  for (int i = 0; i < s.stage_count; ++i) {
+    SlotPicture& sp = s.slotPictures[static_cast<size_t>(i)];
+    if (!sp.surface.empty()) fn(sp.surface, sp.opaque);
+  }
 }
 
 }  // namespace
@@ -68,6 +79,7 @@ void setFilterGrey(Engine& e) {
   StageState& s = e.st.stage;
   if (loadLayerPicture(e, kGreyFilterPicture, s.filter_picture)) blendFilter(e, kModeBlend);
   eachStagePicture(e, [](Surface& p) { greyRect(p, wholeRect(p)); });
+  eachSlotPicture(e, [](Surface& p, const Rect& r) { greyRect(p, r); });
   s.filter_grey = 1;
 }
 
@@ -79,6 +91,7 @@ void setFilterScreen(Engine& e) {
 
 void setFilterInverse(Engine& e) {
   eachStagePicture(e, [](Surface& p) { invertRect(p, wholeRect(p)); });
+  eachSlotPicture(e, [](Surface& p, const Rect& r) { invertRect(p, r); });
   e.st.stage.filter_inverse = 1;
 }
 

@@ -4,6 +4,8 @@
 #include "graphics/pool.h"
 #include "input/skip.h"
 #include "stage/background.h"
+#include "stage/characters.h"
+#include "stage/command_guards.h"
 #include "text/message_window.h"
 #include "vm/opcode_table.h"
 
@@ -11,20 +13,15 @@ namespace pendrelo {
 
 namespace {
 
-// R and K: 0 while resuming to a mark, 1 under a skip request; -1 when the command runs.
-int32_t guardRK(Engine& e) {
-  if (e.st.vm.resume_to_mark) return 0;
-  if (e.st.shell.skipRequest) return 1;
-  return -1;
-}
-
 // The background commands' refresh: the filters end, then the windows are hidden (always, or
 // in the skip-aware form only when effects are off or a skip runs).
 void backgroundRefresh(Engine& e, bool skipAware) {
   e.st.graphics.displayState = 0;
   filtersOff(e);
-  bool hide = !skipAware || e.st.persist.config.bcgeffect == 0 || skipping(e);
-  windowRefresh(e, hide);
+  if (skipAware)
+    refreshSkipAware(e);
+  else
+    windowRefresh(e, true);
 }
 
 int32_t background(Engine& e, int picture, int offset, bool hair, bool skipAware) {
@@ -124,6 +121,7 @@ int32_t cmdClearStage(Engine& e, const Operands& ops) {
   int32_t g = guardRK(e);
   if (g >= 0) return g;
   backgroundRefresh(e, true);
+  clearStage(e, false);
   releaseStage(e);
   newPlainBackground(e, ops[0]);
   return 1;

@@ -11,7 +11,9 @@
 #include "graphics/primitives.h"
 #include "input/buttons.h"
 #include "stage/background.h"
+#include "stage/characters.h"
 #include "stage/picture_loaders.h"
+#include "stage/stage_slot.h"
 #include "text/layout.h"
 #include "text/log_store.h"
 #include "text/message_window.h"
@@ -29,7 +31,7 @@ constexpr size_t kBackgroundX = 0, kScrollBase = 2, kBackgroundCode = 4, kPrevio
                  kPendingRefs = 8284, kButtonText = 12380, kWindows = 31980, kVisible = 32556,
                  kCurrentWindow = 32620, kHair = 32624, kPreviousHair = 32628, kMovie = 32632,
                  kMovieStart = 32640;
-constexpr size_t kSlotCount = 32, kSlotFields = 16, kAnimChannels = 16;
+constexpr size_t kSlotFields = 16, kAnimChannels = 16;
 constexpr size_t kButtonBytes = 48, kThumbnailBytes = 12, kTextBytes = 196, kWindowBytes = 36;
 constexpr size_t kPendingEntries = 1024;
 constexpr int kEventCodeBase = 20;  // background codes are picture + 20; below 20 a colour
@@ -40,10 +42,44 @@ static_assert(kMovieStart + 8 == kRecordBytes);
 
 enum ScreenLook { kLookPlain = 0, kLookGrey = 3, kLookInverse = 4, kLookScreenFilter = 5 };
 
-// The character slot table: filled by the character slots of the stage (their own issue);
-// until they exist every slot is empty, all -1.
-void captureStageSlots(Engine&, std::span<uint8_t> r) {
-  for (size_t i = 0; i < kSlotCount * kSlotFields; ++i) putI16(r, kSlots + 2 * i, -1);
+// The sixteen int16 fields of a slot, in record order.
+std::array<int16_t*, kSlotFields> slotFields(StageSlot& s) {
+  return {&s.x,           &s.y,           &s.width,    &s.height,      &s.picture, &s.key,
+          &s.blend,       &s.kind,        &s.deferral, &s.hintVariant, &s.targetX, &s.targetY,
+          &s.motionSpeed, &s.motionCurve, &s.alpha,    &s.motionFade};
+}
+
+// The character slot table, bottom first; entries from stage_count on are all -1.
+void captureStageSlots(Engine& e, std::span<uint8_t> r) {
+  for (size_t i = 0; i < static_cast<size_t>(kSlotCount); ++i) {
+    StageSlot slot =
+        static_cast<int>(i) < e.st.stage.stage_count ? e.st.stage.slots[i] : StageSlot{};
+    auto fields = slotFields(slot);
+    for (size_t f = 0; f < kSlotFields; ++f)
+      putI16(r, kSlots + 2 * (i * kSlotFields + f), *fields[f]);
+  }
+}
+
+// The slots come back with their pictures loaded again; the table ends at the first unused
+// entry, as the stage keeps it closed up.
+void restoreStageSlots(Engine& e, std::span<const uint8_t> r) {
+  StageState& s = e.st.stage;
+  s.stage_count = 0;
+  for (size_t i = 0; i < static_cast<size_t>(kSlotCount); ++i) {
+    StageSlot slot;
+    auto fields = slotFields(slot);
+    for (size_t f = 0; f < kSlotFields; ++f)
+      *fields[f] = getI16(r, kSlots + 2 * (i * kSlotFields + f));
+    if (slot.picture < 0) break;
+    slot.motionSpeed = -1;  // a motion does not survive a save: the slot stands at its place
+    s.slots[i] = slot;
+    s.stage_count = static_cast<int32_t>(i) + 1;
+  }
+  for (size_t i = static_cast<size_t>(s.stage_count); i < static_cast<size_t>(kSlotCount); ++i)
+    s.slots[i] = StageSlot{};
+  if (s.stage_count == 0) return;
+  reloadSlotPictures(e);
+  redrawStage(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight}, true);
 }
 
 // Animation channels, mosaic and noise, scrolling and the movie belong to issues of their own;
@@ -172,7 +208,7 @@ std::string stageRecordFault(std::span<const uint8_t> r) {
     if (number != -1 && (channel < 0 || channel >= static_cast<int16_t>(kAnimChannels)))
       return "animation channel out of range";
   }
-  for (size_t i = 0; i < kSlotCount; ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(kSlotCount); ++i) {
     if (getI16(r, kSlots + 2 * (i * kSlotFields + 4)) < -1) return "slot picture out of range";
   }
   int16_t look = getI16(r, kScreenLook);
@@ -181,8 +217,6 @@ std::string stageRecordFault(std::span<const uint8_t> r) {
 }
 
 namespace {
-
-constexpr int kScreenW = 800, kScreenH = 600;
 
 void fillMainWithColour(Engine& e, int code) {
   // A negative colour code (possible only in a damaged record) paints black.
@@ -214,7 +248,7 @@ bool restoreBackground(Engine& e, std::span<const uint8_t> r) {
   bool hair = s.background_hair != 0 && e.st.persist.config.hair != 0;
   if (!loadEventPicture(e, code - kEventCodeBase + (hair ? 1 : 0), true, s.background_picture))
     return false;
-  redrawBackground(e, stageTarget(e), Rect{0, 0, kScreenW, kScreenH});
+  redrawBackground(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight});
   return true;
 }
 
@@ -273,16 +307,17 @@ void applyScreenLook(Engine& e, int look) {
   if (look == kLookGrey) setFilterGrey(e);
   if (look == kLookInverse) setFilterInverse(e);
   if (look == kLookScreenFilter) setFilterScreen(e);
-  presentRect(e, 0, 0, kScreenW, kScreenH, true);
+  presentRect(e, 0, 0, kStageWidth, kStageHeight, true);
 }
 
 }  // namespace
 
 bool stageRestore(Engine& e, std::span<const uint8_t> r) {
   if (!restoreBackground(e, r)) return false;
+  restoreStageSlots(e, r);
   restoreButtons(e, r);
   restorePendingLines(e, r);
-  // The tint, the character slots, the animation channels, the mosaic and noise effects and
+  // The tint, the animation channels, the mosaic and noise effects and
   // the movie are restored here by their own subsystems' issues; the record keeps their fields.
   e.st.vm.resume_to_mark = false;
   applyScreenLook(e, getI16(r, kScreenLook));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/surface.h"
+#include "stage/stage_slot.h"
 
 namespace pendrelo {
 
@@ -33,6 +34,14 @@ struct StageState {
   Surface filter_picture;
 
   std::vector<uint8_t> tile_pattern;  // 32 x 32, one byte a pixel, top row first
+
+  // Character slots, bottom first; entries from stage_count on are unused.
+  std::array<StageSlot, kSlotCount> slots;
+  std::array<SlotPicture, kSlotCount> slotPictures;
+  int32_t stage_count = 0;
+  int stage_tint = 0;   // 0 none, 1 and 2 the two tints of every slot picture
+  bool moving = false;  // a motion runs (its frames own the screen)
+  int scrollBase = 0;   // 600 while the lower half of a tall scrolled background is shown
 };
 
 }  // namespace pendrelo

@@ -19,10 +19,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"clear_page", "", cmdClearPage},                    // 7
     {"choice", "EEEES", cmdChoice},                      // 8
     {"choice_hint", "EEEES", cmdChoiceHint},             // 9
-    {"flash_layer", "EE", nullptr},                      // 10
+    {"flash_layer", "EE", cmdLayerFlash},                // 10
     {"click_wait", "", cmdClickWait},                    // 11
     {"name_entry", "E", nullptr},                        // 12
-    {"layer_fade", "EEEE", nullptr},                     // 13
+    {"layer_fade", "EEEE", cmdLayerBlurIn},              // 13
     {"sound_play", "EEEE", cmdSoundPlay},                // 14
     {"sound_stop", "EE", cmdSoundStop},                  // 15
     {"wait", "E", cmdWait},                              // 16
@@ -39,17 +39,17 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"scroll_full", "EEEEEEE", nullptr},                 // 27
     {"scroll_rect", "EEEEEEEEEEE", nullptr},             // 28
     {"scroll_continue", "EEEEE", nullptr},               // 29
-    {"layer_x", "EEE", nullptr},                         // 30
-    {"layer", "EE", nullptr},                            // 31
-    {"layer_xy", "EEEE", nullptr},                       // 32
-    {"layer_xy_plain", "EEEE", nullptr},                 // 33
-    {"layer_kind1", "EEE", nullptr},                     // 34
-    {"layer_xy_35", "EEEEE", nullptr},                   // 35
+    {"layer_x", "EEE", cmdLayerAtCode},                  // 30
+    {"layer", "EE", cmdLayerKeep},                       // 31
+    {"layer_xy", "EEEE", cmdLayerXY},                    // 32
+    {"layer_xy_plain", "EEEE", cmdLayerXYOpaque},        // 33
+    {"layer_kind1", "EEE", cmdLayerHair},                // 34
+    {"layer_xy_35", "EEEEE", cmdLayerXYQuiet},           // 35
     {"nop_36", "EEEEE", cmdConsumeOnly},                 // 36
-    {"layer_direct", "EEEE", nullptr},                   // 37
-    {"layer_keep", "EEEE", nullptr},                     // 38
-    {"layer_deferred", "EEEEE", nullptr},                // 39
-    {"layer_remove", "EE", nullptr},                     // 40
+    {"layer_direct", "EEEE", cmdLayerStamp},             // 37
+    {"layer_keep", "EEEE", cmdLayerKeepXY},              // 38
+    {"layer_deferred", "EEEEE", cmdLayerDeferred},       // 39
+    {"layer_remove", "EE", cmdLayerRemove},              // 40
     {"scroll_overlay", "EEEEEEEEEEE", nullptr},          // 41
     {"anim_start", "EE", nullptr},                       // 42
     {"anim_rewind", "E", nullptr},                       // 43
@@ -74,7 +74,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"tile_grid_in_62", "E", cmdTileGridIn},             // 62
     {"tile_grid_out_white", "E", cmdTileGridOutWhite},   // 63
     {"fade_out_colour", "EE", cmdFadeOutColour},         // 64
-    {"flash_screen", "E", nullptr},                      // 65
+    {"flash_screen", "E", cmdFlashScreen},               // 65
     {"shake", "", cmdShake},                             // 66
     {"quake_long", "", cmdShakeLong},                    // 67
     {"bgm_play", "EE", cmdBgmPlay},                      // 68
@@ -153,7 +153,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"noise_frame", "E", nullptr},                       // 141
     {"noise_play", "E", nullptr},                        // 142
     {"background_variant", "EE", cmdBgOffset},           // 143
-    {"layer_offset", "EEEEE", nullptr},                  // 144
+    {"layer_offset", "EEEEE", cmdLayerOffset},           // 144
     {"bgm_once", "EE", cmdBgmOnce},                      // 145
     {"bgm_wait", "", cmdBgmWait},                        // 146
     {"wait_keys_released", "", cmdWaitKeysReleased},     // 147
@@ -164,7 +164,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"stripe_in_152", "EE", cmdStripeIn},                // 152
     {"circle_in_153", "EEE", cmdCircleIn},               // 153
     {"tile_in_154", "E", cmdTileIn},                     // 154
-    {"layer_hint", "EEEE", nullptr},                     // 155
+    {"layer_hint", "EEEE", cmdLayerHint},                // 155
     {"button_hint_only", "EEEEE", cmdButtonHintOnly},    // 156
     {"buttons_hint", "EEEES", cmdButtonsHint},           // 157
     {"system_buttons_mode", "E", cmdSystemButtonsMode},  // 158
@@ -173,8 +173,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"shake_step", "EE", cmdShakeStep},                  // 161
     {"nop_162", "E", cmdConsumeOnly},                    // 162
     {"nop_163", "", cmdConsumeOnly},                     // 163
-    {"layer_x_offset", "EEEEE", nullptr},                // 164
-    {"layer_keep_offset", "EEEE", nullptr},              // 165
+    {"layer_x_offset", "EEEEE", cmdLayerCodeOffset},     // 164
+    {"layer_keep_offset", "EEEE", cmdLayerKeepOffset},   // 165
     {"new_game", "", cmdNewGame},                        // 166
     {"click_wait_arrows", "E", cmdClickWaitArrows},      // 167
     {"quit_confirm", "", cmdQuitConfirm},                // 168
@@ -189,7 +189,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_177", "", cmdConsumeOnly},                     // 177
     {"wait_click", "E", cmdWaitClick},                   // 178
     {"filter_grey", "", cmdFilterGrey},                  // 179
-    {"layer_180", "EEEEEEEEE", nullptr},                 // 180
+    {"layer_180", "EEEEEEEEE", cmdLayerLastKey},         // 180
     {"refresh_181", "EEEE", cmdWindowRefresh},           // 181
     {"nop_182", "", cmdConsumeOnly},                     // 182
     {"choice_plain", "EEEES", cmdChoice},                // 183
@@ -231,12 +231,12 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_219", "", cmdConsumeOnly},                     // 219
     {"nop_220", "", cmdConsumeOnly},                     // 220
     {"slot_thumbnail", "EEE", cmdSlotThumbnail},         // 221
-    {"layer_move_x", "EEEEEE", nullptr},                 // 222
-    {"layer_move", "EEEEEE", nullptr},                   // 223
-    {"layer_move_relative", "EEEEEE", nullptr},          // 224
+    {"layer_move_x", "EEEEEE", cmdLayerMoveX},           // 222
+    {"layer_move", "EEEEEE", cmdMoveTo},                 // 223
+    {"layer_move_relative", "EEEEEE", cmdMoveBy},        // 224
     {"switch_window", "E", cmdSelectWindow},             // 225
     {"filter_inverse", "", cmdFilterInverse},            // 226
-    {"layer_bounce", "EEEEE", nullptr},                  // 227
+    {"layer_bounce", "EEEEE", cmdLayerBounce},           // 227
     {"config_sample", "E", cmdConfigSample},             // 228
     {"button_marker", "EEEE", cmdButtonMarker},          // 229
     {"nop_230", "", cmdConsumeOnly},                     // 230
@@ -252,7 +252,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"filter_screen", "E", cmdFilterScreen},             // 240
     {"anim_clear_241", "EEEEEEEEEE", nullptr},           // 241
     {"nop_242", "E", cmdConsumeOnly},                    // 242
-    {"stage_tint", "E", nullptr},                        // 243
+    {"stage_tint", "E", cmdStageTint},                   // 243
     {"volume_slider", "EE", cmdVolumeSlider},            // 244
     {"nop_245", "EEE", cmdConsumeOnly},                  // 245
     {"nop_246", "E", cmdConsumeOnly},                    // 246

@@ -111,6 +111,31 @@ int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
 int32_t cmdWindowRefresh(Engine& e, const Operands& ops);
 
+// Character commands (stage/character_commands.cpp).
+int32_t cmdLayerAtCode(Engine& e, const Operands& ops);
+int32_t cmdLayerBlurIn(Engine& e, const Operands& ops);
+int32_t cmdLayerKeep(Engine& e, const Operands& ops);
+int32_t cmdLayerXY(Engine& e, const Operands& ops);
+int32_t cmdLayerXYOpaque(Engine& e, const Operands& ops);
+int32_t cmdLayerHair(Engine& e, const Operands& ops);
+int32_t cmdLayerXYQuiet(Engine& e, const Operands& ops);
+int32_t cmdLayerStamp(Engine& e, const Operands& ops);
+int32_t cmdLayerKeepXY(Engine& e, const Operands& ops);
+int32_t cmdLayerDeferred(Engine& e, const Operands& ops);
+int32_t cmdLayerOffset(Engine& e, const Operands& ops);
+int32_t cmdLayerHint(Engine& e, const Operands& ops);
+int32_t cmdLayerCodeOffset(Engine& e, const Operands& ops);
+int32_t cmdLayerKeepOffset(Engine& e, const Operands& ops);
+int32_t cmdLayerLastKey(Engine& e, const Operands& ops);
+int32_t cmdLayerMoveX(Engine& e, const Operands& ops);
+int32_t cmdMoveTo(Engine& e, const Operands& ops);
+int32_t cmdMoveBy(Engine& e, const Operands& ops);
+int32_t cmdLayerBounce(Engine& e, const Operands& ops);
+int32_t cmdLayerRemove(Engine& e, const Operands& ops);
+int32_t cmdLayerFlash(Engine& e, const Operands& ops);
+int32_t cmdStageTint(Engine& e, const Operands& ops);
+int32_t cmdFlashScreen(Engine& e, const Operands& ops);
+
 // Scene preparation, transitions and the shake (stage/scene_change_commands.cpp).
 int32_t cmdPrepare(Engine& e, const Operands& ops);
 int32_t cmdApply(Engine& e, const Operands& ops);

@@ -118,6 +118,37 @@ TEST(Demo, EachStepStandsWhereTheStorySays) {
   }
 }
 
+TEST(Demo, MioStandsInHerScenesAndWalksOffAtTheEnd) {
+  // Her 300 x 520 picture: code 1 puts it at (250, 80), code 2 at (450, 80).
+  struct Expect {
+    const char* dump;
+    int picture, left, alpha;  // picture -1: nobody on stage
+  } steps[] = {
+      {"04-mio", 100, 250, 255},  // slid in from the right quarter, faded in
+      {"05-room", -1, 0, 0},      // a new background empties the stage
+      {"06-choice", 100, 250, 255}, {"07-letter", 100, 250, 255},
+      {"08-dawn", 100, 250, 255},   {"09-end", 100, 450, 0},  // walked off, faded out
+      {"10-title-again", -1, 0, 0}, {"12-lamp", -1, 0, 0},    // she comes after the first line
+  };
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  for (const Expect& s : steps) {
+    SCOPED_TRACE(s.dump);
+    nlohmann::json d = dumpOf(s.dump);
+    ASSERT_FALSE(d.is_discarded());
+    const nlohmann::json& slots = d["stage"]["slots"];
+    if (s.picture < 0) {
+      EXPECT_TRUE(slots.empty()) << slots.dump();
+      continue;
+    }
+    ASSERT_EQ(slots.size(), 1u);
+    EXPECT_EQ(slots[0]["picture"], s.picture);
+    EXPECT_EQ(slots[0]["left"], s.left);
+    EXPECT_EQ(slots[0]["top"], 80);
+    EXPECT_EQ(slots[0]["alpha"], s.alpha);
+    EXPECT_EQ(slots[0]["motionSpeed"], -1);
+  }
+}
+
 TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
   const char* names[] = {"01-title",  "02-title-hover", "03-harbour", "04-mio", "05-room",
                          "06-choice", "07-letter",      "08-dawn",    "09-end", "12-lamp"};
