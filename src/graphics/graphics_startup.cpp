@@ -1,7 +1,5 @@
 #include "graphics/graphics_startup.h"
 
-#include <new>
-
 #include "core/engine.h"
 #include "core/reporters.h"
 #include "graphics/buffers.h"
@@ -22,19 +20,12 @@ constexpr NamedBuffer kStartupBuffers[] = {
     {kCgBuf, 800, 600, "cgbuf"},           {kCgBuf3, 800, 600, "cgbuf3"},
     {kSvListBuf, 1600, 120, "svlistbuf"},  {kSvBuf, 160, 120, "svbuf"},
 };
-constexpr size_t kInitialPngRows = 600;
-
 }  // namespace
 
 bool createNamedBuffers(Engine& e) {
   GraphicsState& g = e.st.graphics;
   for (const NamedBuffer& b : kStartupBuffers) {
     if (!createBuffer(g, b.width, b.height, b.index)) return fatalError(e, 0, b.name) != 0;
-  }
-  try {
-    g.pngRowTable.resize(kInitialPngRows);
-  } catch (const std::bad_alloc&) {
-    return false;
   }
   return true;
 }
@@ -44,8 +35,8 @@ void releaseGraphics(Engine& e) {
   cacheClear(g);
   freePool(g);
   destroyAllBuffers(g);
-  g.pngRowTable.clear();
-  g.pngRowTable.shrink_to_fit();
+  g.pngCompressed.release();
+  g.pngRows.release();
 }
 
 }  // namespace pendrelo
