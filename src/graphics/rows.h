@@ -33,6 +33,8 @@ struct RowKernels {
   // plain colour copy; both keep the destination's alpha.
   void (*lerpOpacity44)(uint8_t* d, const uint8_t* s, int n, int opacity);
   void (*copyColour44)(uint8_t* d, const uint8_t* s, int n);
+  // paintMask onto 4-byte pixels: rules::mask4 (vector forms for modes 0-2).
+  void (*mask4)(uint8_t* d, const uint8_t* m, int n, uint32_t colour, int mode);
 };
 
 const RowKernels& scalarKernels();

@@ -63,10 +63,15 @@ void copyColour44(uint8_t* d, const uint8_t* s, int n) {
   for (int i = 0; i < n; ++i, d += 4, s += 4) copyColour(d, s);
 }
 
-constexpr RowKernels kScalar = {"scalar",      copyColour43,  lerp43,      multiply43,
-                                lerpOpacity43, multiply33,    maskLerp3,   maskMultiply3,
-                                fillLerp3,     fillMultiply3, fillColour3, blend44,
-                                blit34,        lerpOpacity44, copyColour44};
+void mask4(uint8_t* d, const uint8_t* m, int n, uint32_t colour, int mode) {
+  Colour k(colour);
+  for (int i = 0; i < n; ++i, d += 4) rules::mask4(d, k.bytes, m[i], mode);
+}
+
+constexpr RowKernels kScalar = {"scalar",      copyColour43,  lerp43,       multiply43,
+                                lerpOpacity43, multiply33,    maskLerp3,    maskMultiply3,
+                                fillLerp3,     fillMultiply3, fillColour3,  blend44,
+                                blit34,        lerpOpacity44, copyColour44, mask4};
 
 }  // namespace
 

@@ -216,6 +216,14 @@ struct Wide {
   static V bandNot(V a, V b) { return _mm_andnot_si128(b, a); }  // a & ~b
   static V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
   static V srl32by24(V v) { return _mm_srli_epi32(v, 24); }
+  static V sll32by24(V v) { return _mm_slli_epi32(v, 24); }
+  // Four mask bytes, one per 32-bit lane.
+  static V loadMask(const uint8_t* p) {
+    int32_t m;
+    std::memcpy(&m, p, 4);
+    V v = _mm_cvtsi32_si128(m);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero()), zero());
+  }
   static bool allSet(V m) { return _mm_movemask_epi8(m) == 0xFFFF; }
   static unsigned laneBits(V m) { return _mm_movemask_ps(_mm_castsi128_ps(m)); }
   static V lo16(V v) { return sse2::lo16(v); }
@@ -246,7 +254,8 @@ constexpr RowKernels kKernels = {"sse2",
                                  dest4::blend44<Wide>,
                                  dest4::blit34<Wide>,
                                  dest4::lerpOpacity44<Wide>,
-                                 dest4::copyColour44<Wide>};
+                                 dest4::copyColour44<Wide>,
+                                 dest4::mask4<Wide>};
 }  // namespace sse2
 
 }  // namespace

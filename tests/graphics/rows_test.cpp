@@ -104,6 +104,11 @@ TEST(RowKernels, FourByteDestinationsMatchScalarOnRandomRows) {
                          k.blend44(d, s, n, mode);
                        },
                        {4, 4});
+    expectSameAsScalar(("mask4 " + tag).c_str(),
+                       [mode](const RowKernels& k, uint8_t* d, const uint8_t* m, int n) {
+                         k.mask4(d, m, n, 0x7F10E080u, mode);
+                       },
+                       {4, 1});
     expectSameAsScalar(("blit34 " + tag).c_str(),
                        [mode](const RowKernels& k, uint8_t* d, const uint8_t* s, int n) {
                          k.blit34(d, s, n, mode);
