@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 
 namespace pendrelo {
 
@@ -14,9 +15,14 @@ struct ByteBlock {
   // At least n bytes (old contents are not kept); false when the memory is not there.
   bool reserve(size_t n) {
     if (n <= capacity) return true;
-    bytes.reset(new (std::nothrow) uint8_t[n]);
-    capacity = bytes ? n : 0;
-    return bytes != nullptr;
+    release();
+    try {
+      bytes = std::make_unique_for_overwrite<uint8_t[]>(n);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    capacity = n;
+    return true;
   }
   void release() {
     bytes.reset();

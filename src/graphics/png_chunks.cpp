@@ -137,6 +137,13 @@ bool ChunkWalk::take(uint32_t type, const uint8_t* body, uint32_t length, bool c
   }
 }
 
+// The header chunk comes first in every PNG, so a picture too large to take is refused from
+// its bytes, before its checksum or anything else is read.
+bool headerTooLarge(const uint8_t* data, size_t size) {
+  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
+  return be32(data + 16) > kMaxPictureDimension || be32(data + 20) > kMaxPictureDimension;
+}
+
 }  // namespace
 
 int pngChannels(uint8_t colourType) {
@@ -160,6 +167,7 @@ PngStatus readPngChunks(const uint8_t* data, size_t size, PngInfo& info, ByteBlo
   compressedSize = 0;
   if (data == nullptr || size < 8 || std::memcmp(data, kSignature, 8) != 0)
     return PngStatus::BadStream;
+  if (headerTooLarge(data, size)) return PngStatus::TooLarge;
   ChunkWalk walk{info, compressed, compressedSize, size};
   size_t at = 8;
   for (;;) {

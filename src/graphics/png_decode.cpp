@@ -124,17 +124,6 @@ PngStatus decodeRows(GraphicsState& g, const PngInfo& info, size_t compressedSiz
                                                                : PngStatus::BadStream;
 }
 
-// The header chunk comes first in every PNG, so a picture too large to take is refused here,
-// before anything else is read.
-bool headerTooLarge(const uint8_t* data, size_t size) {
-  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-  auto be32 = [&](size_t at) {
-    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 |
-           data[at + 3];
-  };
-  return be32(16) > kMaxPictureDimension || be32(20) > kMaxPictureDimension;
-}
-
 void trimWork(GraphicsState& g) {
   if (g.pngRows.capacity > kKeptWorkBytes) g.pngRows.release();
   if (g.pngCompressed.capacity > kKeptWorkBytes) g.pngCompressed.release();
@@ -145,7 +134,6 @@ void trimWork(GraphicsState& g) {
 PngStatus decodePng(GraphicsState& g, const uint8_t* data, size_t size, Surface& dest) {
   releaseSurface(g, dest);
   dest = Surface{};
-  if (data != nullptr && headerTooLarge(data, size)) return PngStatus::TooLarge;
   PngInfo info;
   size_t compressedSize = 0;
   PngStatus status = readPngChunks(data, size, info, g.pngCompressed, compressedSize);
