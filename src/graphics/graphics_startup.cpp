@@ -20,9 +20,12 @@ constexpr NamedBuffer kStartupBuffers[] = {
     {kCgBuf, 800, 600, "cgbuf"},           {kCgBuf3, 800, 600, "cgbuf3"},
     {kSvListBuf, 1600, 120, "svlistbuf"},  {kSvBuf, 160, 120, "svbuf"},
 };
+
 }  // namespace
 
 bool createNamedBuffers(Engine& e) {
+  // Opcode 18 before any opcode 17 waits from start-up.
+  e.st.input.time_stamp = e.host.nowMs();
   GraphicsState& g = e.st.graphics;
   for (const NamedBuffer& b : kStartupBuffers) {
     if (!createBuffer(g, b.width, b.height, b.index)) return fatalError(e, 0, b.name) != 0;

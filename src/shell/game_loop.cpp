@@ -110,6 +110,8 @@ void perGameReset(Engine& e) {
   textResetPageCounters(e);
   if (e.st.vm.fast_forward) e.st.persist.config.bgm = e.st.vm.fastForwardSavedBgm;
   e.st.vm.fast_forward = 0;
+  e.st.input.fastForwardResume = false;
+  e.st.input.pageMark = false;
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   textClearLog(e);
   stageResetOverlay(e);
@@ -120,6 +122,8 @@ void perGameReset(Engine& e) {
   updateWindow(e);
   e.st.vm.lastVoice = -1;
   s.windows_hidden = 0;
+  e.st.input.auto_mode = false;
+  e.st.input.skip_mode = false;
   word(e, 247) &= static_cast<uint16_t>(~0x2000);
   s.demoSection = false;
   s.demoSkippable = false;

@@ -267,6 +267,7 @@ int32_t cmdFastForwardStop(Engine& e, const Operands&) {
   if (vm.fast_forward != 0) {
     vm.fast_forward = 0;
     in.fastForwardResume = true;
+    clearLog(e);
     e.st.persist.config.bgm = vm.fastForwardSavedBgm;
   } else {
     in.skipAllWaits = false;

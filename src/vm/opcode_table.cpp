@@ -190,7 +190,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"wait_click", "E", cmdWaitClick},                   // 178
     {"filter_grey", "", cmdFilterGrey},                  // 179
     {"layer_180", "EEEEEEEEE", nullptr},                 // 180
-    {"refresh_181", "EEEE", nullptr},                    // 181
+    {"refresh_181", "EEEE", cmdWindowRefresh},           // 181
     {"nop_182", "", cmdConsumeOnly},                     // 182
     {"choice_plain", "EEEES", cmdChoice},                // 183
     {"choice_plain_hint", "EEEES", cmdChoiceHint},       // 184

@@ -77,6 +77,7 @@ int32_t cmdOverlayMode(Engine& e, const Operands& ops);
 int32_t cmdFilterGrey(Engine& e, const Operands& ops);
 int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
+int32_t cmdWindowRefresh(Engine& e, const Operands& ops);
 
 // Waits, choices, selections, skip control and screen buttons (commands_input.cpp).
 int32_t cmdChoice(Engine& e, const Operands& ops);
