@@ -153,7 +153,9 @@ void opacityFrom4(const Surface& d, Point dp, const Surface& s, const Rect& r, i
                   int opacity, const SpanCodes* spans) {
   if (d.bytesPerPixel == 3) {
     const RowKernels& k = rowKernels();
-    if (mode != kModeCopy && spans != nullptr)
+    // In the blend modes the span index gains nothing here: every pixel not clear is blended
+    // the same way, and the row routine passes over clear groups itself.
+    if (mode >= kModeMultiply && spans != nullptr)
       return spanBlit43(d, dp, s, r, mode, opacity, *spans);
     if (mode == kModeCopy) return eachRow(d, dp, s, r, k.copyColour43);
     if (mode >= kModeMultiply) return eachRow(d, dp, s, r, k.multiply43);
