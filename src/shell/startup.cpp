@@ -9,6 +9,7 @@
 #include "core/startup_timings.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
+#include "shell/connect_subsystems.h"
 #include "shell/game_loop.h"
 
 namespace pendrelo {
@@ -80,6 +81,7 @@ void shutdownProcess(Engine& e) {
 }  // namespace
 
 StartResult runEngine(Engine& e) {
+  connectSubsystems(e);
   ShellState& s = e.st.shell;
   auto step = [&e](const char* name) {
     if (e.options.timings) noteStartupStep(name);

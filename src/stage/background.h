@@ -9,7 +9,8 @@ namespace pendrelo {
 
 struct Engine;
 
-// The picture the stage draws into: the screen picture (mainbuf).
+// The picture the stage draws into: the screen picture (mainbuf), or backbuf while a scene is
+// being prepared or a change is pending.
 Surface stageTarget(Engine& e);
 
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant);
@@ -35,7 +36,7 @@ bool buildTilePattern(Engine& e);
 // The cell value of a tile strip picture at column j, row i of the 8 x 8 cell.
 uint8_t tileThreshold(const Surface& picture, int j, int i);
 
-// Installs the overlay picture's composition layer.
-void installStageLayers(Engine& e);
+// The overlay picture's layer of the composed screen.
+void drawOverlayLayer(Engine& e, Surface& target, const Rect& clip);
 
 }  // namespace pendrelo

@@ -1,5 +1,12 @@
 // The command table: for every opcode its name, its operand kinds and its handler. The
 // dispatcher, the assembler, the disassembler and `pendrelo-tool opcodes` all read it.
+//
+// The rule: a subsystem's commands live in its own folder (text/text_commands.cpp,
+// stage/stage_commands.cpp, input/input_commands.cpp, …) and are declared here; the table only
+// names them. vm/commands.cpp keeps the interpreter's own commands (queries, random, read marks)
+// and, until their subsystem exists, the small ones of subsystems not built yet.
+// A new subsystem adds a `<subsystem>/<subsystem>_commands.cpp`, a block of declarations below
+// and its names in the table.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -35,7 +42,7 @@ const std::array<OpcodeInfo, kOpcodeCount>& opcodeTable();
 // The opcode with this name, or -1.
 int opcodeByName(std::string_view name);
 
-// Handlers (commands.cpp).
+// The interpreter's own commands (vm/commands.cpp).
 int32_t cmdConsumeOnly(Engine& e, const Operands& ops);
 int32_t cmdInvalid(Engine& e, const Operands& ops);
 int32_t cmdQuery(Engine& e, const Operands& ops);
@@ -79,7 +86,49 @@ int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
 int32_t cmdWindowRefresh(Engine& e, const Operands& ops);
 
-// Waits, choices, selections, skip control and screen buttons (commands_input.cpp).
+// Scene preparation, transitions and the shake (stage/scene_change_commands.cpp).
+int32_t cmdPrepare(Engine& e, const Operands& ops);
+int32_t cmdApply(Engine& e, const Operands& ops);
+int32_t cmdFadeOutBlack(Engine& e, const Operands& ops);
+int32_t cmdFadeOutWhite(Engine& e, const Operands& ops);
+int32_t cmdFadeOutHalfBlack(Engine& e, const Operands& ops);
+int32_t cmdFadeOutHalfWhite(Engine& e, const Operands& ops);
+int32_t cmdFadeOutColour(Engine& e, const Operands& ops);
+int32_t cmdFadeIn(Engine& e, const Operands& ops);
+int32_t cmdFadeInHalf(Engine& e, const Operands& ops);
+int32_t cmdTileOut(Engine& e, const Operands& ops);
+int32_t cmdTileIn(Engine& e, const Operands& ops);
+int32_t cmdCircleOut(Engine& e, const Operands& ops);
+int32_t cmdCircleIn(Engine& e, const Operands& ops);
+int32_t cmdGradientOut(Engine& e, const Operands& ops);
+int32_t cmdGradientIn(Engine& e, const Operands& ops);
+int32_t cmdSoftOut(Engine& e, const Operands& ops);
+int32_t cmdSoftIn(Engine& e, const Operands& ops);
+int32_t cmdRuleIn(Engine& e, const Operands& ops);
+int32_t cmdStripeOut(Engine& e, const Operands& ops);
+int32_t cmdStripeIn(Engine& e, const Operands& ops);
+int32_t cmdRaggedOut(Engine& e, const Operands& ops);
+int32_t cmdRaggedOutWhite(Engine& e, const Operands& ops);
+int32_t cmdRaggedIn(Engine& e, const Operands& ops);
+int32_t cmdPatternOut(Engine& e, const Operands& ops);
+int32_t cmdPatternIn(Engine& e, const Operands& ops);
+int32_t cmdBoxOut(Engine& e, const Operands& ops);
+int32_t cmdBoxIn(Engine& e, const Operands& ops);
+int32_t cmdTileGridOut(Engine& e, const Operands& ops);
+int32_t cmdTileGridOutWhite(Engine& e, const Operands& ops);
+int32_t cmdTileGridIn(Engine& e, const Operands& ops);
+int32_t cmdRotateOut(Engine& e, const Operands& ops);
+int32_t cmdRotateIn(Engine& e, const Operands& ops);
+int32_t cmdZoomIn(Engine& e, const Operands& ops);
+int32_t cmdBlurOut(Engine& e, const Operands& ops);
+int32_t cmdBlurIn(Engine& e, const Operands& ops);
+int32_t cmdSlideOut(Engine& e, const Operands& ops);
+int32_t cmdSlideIn(Engine& e, const Operands& ops);
+int32_t cmdShake(Engine& e, const Operands& ops);
+int32_t cmdShakeLong(Engine& e, const Operands& ops);
+int32_t cmdShakeStep(Engine& e, const Operands& ops);
+
+// Waits, choices, selections, skip control and screen buttons (input/input_commands.cpp).
 int32_t cmdChoice(Engine& e, const Operands& ops);
 int32_t cmdChoiceHint(Engine& e, const Operands& ops);
 int32_t cmdButtons(Engine& e, const Operands& ops);
