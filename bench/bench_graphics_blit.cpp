@@ -123,6 +123,8 @@ void registerGated() {
   blitCase("blit 4->3 mode 2", true, "over", p.dest3, p.char4, 2, false);
   blitCase("blit 4->3 mode 2 span index", true, "over", p.dest3, p.char4, 2, true);
   blitCase("blit 3->3 copy", true, "copy", p.dest3, p.src3, 0, false);
+  // Character fades and animation buffers draw onto 4-byte pixels.
+  blitCase("blit 4->4 mode 1", true, "over", p.dest4, p.char4, 1, false);
   Reference mask = pixmanRef("mask");
   compare(
       "paintMask 3 mode 1", true, mask.name,
@@ -150,8 +152,10 @@ void registerOthers() {
   blitCase("blit 3->3 mode 3", false, "multiply", p.dest3, p.src3, 3, false);
   for (int mode = 0; mode <= 4; ++mode) {
     blitCase("blit 3->4 mode " + std::to_string(mode), false, "", p.dest4, p.src3, mode, false);
-    blitCase("blit 4->4 mode " + std::to_string(mode), false, mode == 1 ? "over" : "", p.dest4,
-             p.char4, mode, false);
+    // Mode 0 is a plain copy of whole rows, as pixman's SRC is: reported, not gated.
+    if (mode != 1)
+      blitCase("blit 4->4 mode " + std::to_string(mode), false, mode == 0 ? "src32" : "", p.dest4,
+               p.char4, mode, false);
   }
   blitCase("blit 4->1 mode 0", false, "", p.mask, p.char4, 0, false);
   for (int mode : {0, 3}) {

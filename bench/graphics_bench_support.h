@@ -4,11 +4,11 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <random>
 #include <string>
@@ -49,11 +49,17 @@ inline void fillRandom(Picture& p, uint32_t seed) {
   for (uint8_t& b : p.bytes) b = static_cast<uint8_t>(rng());
 }
 
-using Clock = std::chrono::steady_clock;
+// The thread's own processor time, not the wall clock: the machine is shared, and time spent
+// preempted by other processes would otherwise land on whichever operation was running.
+inline double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 inline double secondsOf(const std::function<void()>& f) {
-  auto t0 = Clock::now();
+  double t0 = threadSeconds();
   f();
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return threadSeconds() - t0;
 }
 
 // One gated or reported comparison: the engine's operation against pixman's nearest operation

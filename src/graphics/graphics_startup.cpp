@@ -1,7 +1,5 @@
 #include "graphics/graphics_startup.h"
 
-#include <new>
-
 #include "core/engine.h"
 #include "core/reporters.h"
 #include "graphics/buffers.h"
@@ -27,7 +25,6 @@ constexpr NamedBuffer kStartupBuffers[] = {
     {kSvListBuf, 1600, 120, "svlistbuf"},
     {kSvBuf, 160, 120, "svbuf"},
 };
-constexpr size_t kInitialPngRows = kH;
 
 }  // namespace
 
@@ -39,11 +36,6 @@ bool createNamedBuffers(Engine& e) {
     if (!createBuffer(g, b.width, b.height, b.index))
       return fatalError(e, FatalCode::BufferCreate, b.name) != 0;
   }
-  try {
-    g.pngRowTable.resize(kInitialPngRows);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
   return true;
 }
 
@@ -52,8 +44,8 @@ void releaseGraphics(Engine& e) {
   cacheClear(g);
   freePool(g);
   destroyAllBuffers(g);
-  g.pngRowTable.clear();
-  g.pngRowTable.shrink_to_fit();
+  g.pngCompressed.release();
+  g.pngRows.release();
 }
 
 }  // namespace pendrelo

@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "graphics/byte_block.h"
 #include "graphics/surface.h"
 
 namespace pendrelo {
@@ -89,7 +90,8 @@ struct GraphicsState {
   SurfacePool dibmaneger;
   PictureCache pictureCache;
   SpanIndexTable spanIndexes;
-  std::vector<uint8_t*> pngRowTable;  // kept between decodes, grown for taller pictures
+  // The picture decoder's compressed data and inflated rows, kept between decodes.
+  ByteBlock pngCompressed, pngRows;
 
   bool screenBlank = false;
   int displayState = 0;    // 2: a scrolling display runs and slot 25 is shown over virtualbuf

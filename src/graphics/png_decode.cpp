@@ -1,97 +1,132 @@
 #include "graphics/png_decode.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
 #include <cstring>
-#include <new>
+#include <memory>
 
+#include "graphics/png_chunks.h"
+#include "graphics/png_rows.h"
 #include "graphics/pool.h"
 
 namespace pendrelo {
 namespace {
 
-// Everything the decode needs that must outlive a libpng error jump lives here, in plain C
-// types, so that nothing with a destructor is skipped by longjmp.
-struct PngJob {
-  const uint8_t* data;
-  size_t size;
-  size_t offset;
-  GraphicsState* state;
-  Surface* dest;
-  PngStatus status;
+// Work blocks above this size are given back after the decode instead of kept for the next.
+constexpr size_t kKeptWorkBytes = size_t{16} << 20;
+// Deflate cannot expand more than this much per compressed byte, so a stream claiming more
+// picture data than its size allows is refused before anything is allocated for it.
+constexpr size_t kMaxDeflateRatio = 1032;
+
+struct Pass {
+  uint32_t x0, y0, dx, dy;
+};
+constexpr Pass kWholePicture[1] = {{0, 0, 1, 1}};
+constexpr Pass kAdam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                            {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+uint32_t passExtent(uint32_t size, uint32_t start, uint32_t step) {
+  return size > start ? (size - start + step - 1) / step : 0;
+}
+
+// The passes of a picture (one, or the seven interlaced ones) and their sizes.
+struct Layout {
+  const Pass* passes;
+  int passCount;
+  size_t inflatedBytes = 0;  // every row of every pass with its filter byte
+  size_t widestRow = 0;
+
+  explicit Layout(const PngHeader& h)
+      : passes(h.interlaced ? kAdam7 : kWholePicture), passCount(h.interlaced ? 7 : 1) {
+    for (int p = 0; p < passCount; ++p) {
+      uint32_t w = passExtent(h.width, passes[p].x0, passes[p].dx);
+      uint32_t rows = passExtent(h.height, passes[p].y0, passes[p].dy);
+      if (w == 0 || rows == 0) continue;
+      size_t bytes = pngRowBytes(h, w);
+      if (bytes > widestRow) widestRow = bytes;
+      inflatedBytes += rows * (bytes + 1);
+    }
+  }
 };
 
-void readFromMemory(png_structp png, png_bytep out, size_t length) {
-  auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
-  if (length > job->size - job->offset) png_error(png, "stream cut short");
-  std::memcpy(out, job->data + job->offset, length);
-  job->offset += length;
+struct DecompressorFree {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+using Decompressor = std::unique_ptr<libdeflate_decompressor, DecompressorFree>;
+
+// Inflates the zlib stream into exactly `expected` bytes. Like libpng, the checksum after
+// the picture data is not checked; a stream that is short or runs on past the picture fails.
+bool inflatePictureData(libdeflate_decompressor* d, const uint8_t* in, size_t size, uint8_t* out,
+                        size_t expected) {
+  if (size < 2) return false;
+  uint8_t cmf = in[0], flg = in[1];
+  bool header = (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
+  if (!header || (flg & 0x20) != 0) return false;  // no preset dictionaries in PNG
+  size_t used = 0, produced = 0;
+  libdeflate_result r =
+      libdeflate_deflate_decompress_ex(d, in + 2, size - 2, out, expected, &used, &produced);
+  return r == LIBDEFLATE_SUCCESS && produced == expected;
 }
 
-[[noreturn]] void onError(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
-}
-void onWarning(png_structp, png_const_charp) {}
-
-// Widens every stream kind to 8-bit B,G,R(,A).
-void requestTruecolour(png_structp png, png_infop info) {
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_bgr(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-}
-
-bool prepareRows(GraphicsState& g, const Surface& s) {
-  try {
-    if (g.pngRowTable.size() < static_cast<size_t>(s.height)) g.pngRowTable.resize(s.height);
-  } catch (const std::bad_alloc&) {
-    return false;
+// Unfilters each row of each pass in place and writes it as B,G,R(,A) into the surface's
+// lines from the top; interlaced passes go through `scratch` and are spread to their columns.
+bool writePasses(const PngInfo& info, const Layout& layout, uint8_t* zeros, uint8_t* rows,
+                 uint8_t* scratch, const Surface& dest) {
+  const PngHeader& h = info.header;
+  int stride = pngFilterStride(h);
+  int ob = dest.bytesPerPixel;
+  for (int p = 0; p < layout.passCount; ++p) {
+    const Pass& pass = layout.passes[p];
+    uint32_t w = passExtent(h.width, pass.x0, pass.dx);
+    uint32_t count = passExtent(h.height, pass.y0, pass.dy);
+    if (w == 0 || count == 0) continue;
+    size_t bytes = pngRowBytes(h, w);
+    const uint8_t* prior = zeros;
+    for (uint32_t i = 0; i < count; ++i, rows += bytes + 1) {
+      if (!unfilterPngRow(rows[0], rows + 1, prior, bytes, stride)) return false;
+      prior = rows + 1;
+      uint8_t* line = lineOf(dest, static_cast<int32_t>(pass.y0 + i * pass.dy));
+      if (pass.dx == 1) {
+        expandPngRow(info, rows + 1, w, line, ob);
+        continue;
+      }
+      expandPngRow(info, rows + 1, w, scratch, ob);
+      for (uint32_t x = 0; x < w; ++x)
+        std::memcpy(line + size_t{pass.x0 + x * pass.dx} * ob, scratch + size_t{x} * ob, ob);
+    }
   }
-  for (int32_t i = 0; i < s.height; ++i) g.pngRowTable[i] = lineOf(s, i);
   return true;
 }
 
-// Runs libpng under its error jump. Only PngJob (plain data) and libpng's own structures are
-// touched here.
-void runDecode(png_structp png, png_infop info, PngJob* job) {
-  if (setjmp(png_jmpbuf(png))) {
-    job->status = PngStatus::BadStream;
-    return;
-  }
-  png_set_read_fn(png, job, readFromMemory);
-  png_read_info(png, info);
-  png_uint_32 width = png_get_image_width(png, info);
-  png_uint_32 height = png_get_image_height(png, info);
-  if (width == 0 || height == 0 || width > kMaxPictureDimension || height > kMaxPictureDimension) {
-    job->status = PngStatus::TooLarge;
-    return;
-  }
-  requestTruecolour(png, info);
-  int channels = png_get_channels(png, info);
-  if (channels != 3 && channels != 4) png_error(png, "unexpected channel count");
-  if (!poolAllocate(*job->state, *job->dest, static_cast<int32_t>(width),
-                    static_cast<int32_t>(height), channels) ||
-      !prepareRows(*job->state, *job->dest)) {
-    job->status = PngStatus::NoSurface;
-    return;
-  }
-  png_read_image(png, job->state->pngRowTable.data());
-  png_read_end(png, nullptr);
-  job->status = PngStatus::Ok;
+// Inflates the picture data into g.pngRows (after a row of zeros, the first rows' prior) and
+// fills `dest`.
+PngStatus decodeRows(GraphicsState& g, const PngInfo& info, size_t compressedSize, Surface& dest) {
+  const PngHeader& h = info.header;
+  Layout layout(h);
+  if (layout.inflatedBytes / kMaxDeflateRatio > compressedSize) return PngStatus::BadStream;
+  size_t scratchBytes = size_t{h.width} * 4;
+  size_t zeroBytes = layout.widestRow;
+  if (!g.pngRows.reserve(zeroBytes + scratchBytes + layout.inflatedBytes))
+    return PngStatus::NoSurface;
+  uint8_t* zeros = g.pngRows.data();
+  uint8_t* scratch = zeros + zeroBytes;
+  uint8_t* rows = scratch + scratchBytes;
+  std::memset(zeros, 0, zeroBytes);
+  Decompressor d(libdeflate_alloc_decompressor());
+  if (!d) return PngStatus::NoDecoder;
+  if (!inflatePictureData(d.get(), g.pngCompressed.data(), compressedSize, rows,
+                          layout.inflatedBytes))
+    return PngStatus::BadStream;
+  if (!poolAllocate(g, dest, static_cast<int32_t>(h.width), static_cast<int32_t>(h.height),
+                    pngOutputBytesPerPixel(info)))
+    return PngStatus::NoSurface;
+  return writePasses(info, layout, zeros, rows, scratch, dest) ? PngStatus::Ok
+                                                               : PngStatus::BadStream;
 }
 
-// The header chunk comes first in every PNG, so a picture too large to take is refused here,
-// before libpng reads on.
-bool headerTooLarge(const uint8_t* data, size_t size) {
-  if (size < 24 || std::memcmp(data + 12, "IHDR", 4) != 0) return false;
-  auto be32 = [&](size_t at) {
-    return uint32_t{data[at]} << 24 | uint32_t{data[at + 1]} << 16 | uint32_t{data[at + 2]} << 8 |
-           data[at + 3];
-  };
-  return be32(16) > kMaxPictureDimension || be32(20) > kMaxPictureDimension;
+void trimWork(GraphicsState& g) {
+  if (g.pngRows.capacity > kKeptWorkBytes) g.pngRows.release();
+  if (g.pngCompressed.capacity > kKeptWorkBytes) g.pngCompressed.release();
 }
 
 }  // namespace
@@ -99,19 +134,13 @@ bool headerTooLarge(const uint8_t* data, size_t size) {
 PngStatus decodePng(GraphicsState& g, const uint8_t* data, size_t size, Surface& dest) {
   releaseSurface(g, dest);
   dest = Surface{};
-  if (data == nullptr || size < 8 || png_sig_cmp(data, 0, 8) != 0) return PngStatus::BadStream;
-  if (headerTooLarge(data, size)) return PngStatus::TooLarge;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (info == nullptr) {
-    png_destroy_read_struct(&png, nullptr, nullptr);
-    return PngStatus::NoDecoder;
-  }
-  PngJob job{data, size, 0, &g, &dest, PngStatus::BadStream};
-  runDecode(png, info, &job);
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (job.status != PngStatus::Ok) releaseSurface(g, dest);
-  return job.status;
+  PngInfo info;
+  size_t compressedSize = 0;
+  PngStatus status = readPngChunks(data, size, info, g.pngCompressed, compressedSize);
+  if (status == PngStatus::Ok) status = decodeRows(g, info, compressedSize, dest);
+  if (status != PngStatus::Ok) releaseSurface(g, dest);
+  trimWork(g);
+  return status;
 }
 
 }  // namespace pendrelo

@@ -1,6 +1,8 @@
 // Turns a PNG stream (a picture entry's payload) into a pool surface: bottom-up rows in
-// blue-green-red order, 3 bytes per pixel, or 4 when the picture carries alpha. Palette, grey and
-// 16-bit streams are widened to 8-bit truecolour; interlaced streams are read in their passes.
+// blue-green-red order, 3 bytes per pixel, or 4 when the picture carries alpha (or a colour key).
+// Palette, grey and 16-bit streams are widened to 8-bit truecolour; interlaced streams are read in
+// their passes. The picture data is inflated whole with libdeflate, which is several times faster
+// than zlib's streaming inflate that dominates a libpng decode.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +17,7 @@ constexpr uint32_t kMaxPictureDimension = 16384;
 
 enum class PngStatus {
   Ok,
-  NoDecoder,  // libpng could not make its structures
+  NoDecoder,  // the inflater could not be made
   BadStream,  // not a PNG, corrupt or cut short
   TooLarge,   // beyond kMaxPictureDimension
   NoSurface,  // the pool had no block (or is exhausted; see SurfacePool::exhausted)

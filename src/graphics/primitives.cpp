@@ -100,8 +100,9 @@ void blitFrom3(const Surface& d, Point dp, const Surface& s, const Rect& r, int 
   } else if (d.bytesPerPixel == 3) {
     eachRow(d, dp, s, r, rowKernels().multiply33);
   } else if (d.bytesPerPixel == 4) {
-    eachPixel(d, dp, s, r,
-              [mode](uint8_t* dp4, const uint8_t* sp) { rules::blit34(dp4, sp, mode); });
+    auto row = rowKernels().blit34;
+    eachRow(d, dp, s, r,
+            [row, mode](uint8_t* dr, const uint8_t* sr, int w) { row(dr, sr, w, mode); });
   }
 }
 
@@ -110,9 +111,13 @@ void blitFrom4(const Surface& d, Point dp, const Surface& s, const Rect& r, int 
   if (d.bytesPerPixel == 1) {
     if (mode == kModeCopy)
       eachPixel(d, dp, s, r, [](uint8_t* dp1, const uint8_t* sp) { *dp1 = sp[3]; });
+  } else if (d.bytesPerPixel == 4 && mode == kModeCopy) {
+    eachRow(d, dp, s, r,
+            [](uint8_t* dr, const uint8_t* sr, int w) { std::memcpy(dr, sr, size_t(w) * 4); });
   } else if (d.bytesPerPixel == 4) {
-    eachPixel(d, dp, s, r,
-              [mode](uint8_t* dp4, const uint8_t* sp) { rules::blit44(dp4, sp, mode); });
+    auto row = rowKernels().blend44;
+    eachRow(d, dp, s, r,
+            [row, mode](uint8_t* dr, const uint8_t* sr, int w) { row(dr, sr, w, mode); });
   } else if (mode == kModeCopy) {
     eachRow(d, dp, s, r, rowKernels().copyColour43);
   } else if (spans != nullptr) {
@@ -148,7 +153,9 @@ void opacityFrom4(const Surface& d, Point dp, const Surface& s, const Rect& r, i
                   int opacity, const SpanCodes* spans) {
   if (d.bytesPerPixel == 3) {
     const RowKernels& k = rowKernels();
-    if (mode != kModeCopy && spans != nullptr)
+    // In the blend modes the span index gains nothing here: every pixel not clear is blended
+    // the same way, and the row routine passes over clear groups itself.
+    if (mode >= kModeMultiply && spans != nullptr)
       return spanBlit43(d, dp, s, r, mode, opacity, *spans);
     if (mode == kModeCopy) return eachRow(d, dp, s, r, k.copyColour43);
     if (mode >= kModeMultiply) return eachRow(d, dp, s, r, k.multiply43);
@@ -156,17 +163,18 @@ void opacityFrom4(const Surface& d, Point dp, const Surface& s, const Rect& r, i
       k.lerpOpacity43(dr, sr, w, opacity);
     });
   }
-  eachPixel(d, dp, s, r, [&](uint8_t* dp4, const uint8_t* sp) {
-    if (mode == kModeCopy) {
-      blend::copyColour(dp4, sp);
-    } else if (mode >= kModeMultiply) {
-      if (sp[3] == 255)
-        blend::mulColour(dp4, dp4, sp);
-      else if (sp[3] != 0)
-        blend::lerpToProduct(dp4, sp, sp[3]);
-    } else {
-      blend::lerpColour(dp4, sp, (opacity * sp[3]) >> 8);
-    }
+  const RowKernels& k = rowKernels();
+  if (mode == kModeCopy) return eachRow(d, dp, s, r, k.copyColour44);
+  if (mode < kModeMultiply) {
+    return eachRow(d, dp, s, r, [&](uint8_t* dr, const uint8_t* sr, int w) {
+      k.lerpOpacity44(dr, sr, w, opacity);
+    });
+  }
+  eachPixel(d, dp, s, r, [](uint8_t* dp4, const uint8_t* sp) {
+    if (sp[3] == 255)
+      blend::mulColour(dp4, dp4, sp);
+    else if (sp[3] != 0)
+      blend::lerpToProduct(dp4, sp, sp[3]);
   });
 }
 

@@ -1,6 +1,6 @@
-// Row routines of the blends onto 3-byte destinations, the hot loops of every frame. Each has a
-// scalar form and vector forms (SSE2; AVX2 where the processor has it) with identical results;
-// rowKernels() picks the best the processor runs.
+// Row routines of the blends, the hot loops of every frame. Each has a scalar form and vector
+// forms (SSE2; AVX2 where the processor has it) with identical results; rowKernels() picks the
+// best the processor runs.
 #pragma once
 #include <cstdint>
 
@@ -24,6 +24,17 @@ struct RowKernels {
   void (*fillMultiply3)(uint8_t* d, int n, uint32_t colour, int alpha);
   // A row of one colour.
   void (*fillSolid3)(uint8_t* d, int n, uint32_t colour);
+
+  // 4-byte destinations, where the destination's alpha decides the arithmetic (pixel_rules.h):
+  // rules::blit44 (vector forms for modes 1-2) and rules::blit34 (every mode).
+  void (*blend44)(uint8_t* d, const uint8_t* s, int n, int mode);
+  void (*blit34)(uint8_t* d, const uint8_t* s, int n, int mode);
+  // The opacity blits onto 4-byte pixels: blendLerp(d, s, floor(opacity * sA / 256)), and the
+  // plain colour copy; both keep the destination's alpha.
+  void (*lerpOpacity44)(uint8_t* d, const uint8_t* s, int n, int opacity);
+  void (*copyColour44)(uint8_t* d, const uint8_t* s, int n);
+  // paintMask onto 4-byte pixels: rules::mask4 (vector forms for modes 0-2).
+  void (*mask4)(uint8_t* d, const uint8_t* m, int n, uint32_t colour, int mode);
 };
 
 const RowKernels& scalarKernels();

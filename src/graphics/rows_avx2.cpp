@@ -188,8 +188,11 @@ AVX2 void copyColour43(uint8_t* d, const uint8_t* s, int n) {
   for (; n - i >= 8; i += 8) store8x3(d + 3 * i, loadSource(Src::Four, s, i));
   scalar().copyColour43(d + 3 * i, s + 4 * i, n - i);
 }
-// Groups of 32 pixels in the packed layout; groups wholly transparent are passed over.
-AVX2 int lerpPacked(uint8_t* d, const uint8_t* s, int n) {
+// Groups of 32 pixels in the packed layout; groups wholly transparent are passed over. With
+// `scaled`, each strength is floor(sA * opacity / 256).
+template <bool scaled>
+AVX2 int lerpPacked(uint8_t* d, const uint8_t* s, int n, int opacity = 255) {
+  const V opacity16 = splat16(opacity);
   const V alphaBits = alphaBytes();
   int i = 0;
   for (; n - i >= 32; i += 32) {
@@ -204,8 +207,13 @@ AVX2 int lerpPacked(uint8_t* d, const uint8_t* s, int n) {
     V* to = reinterpret_cast<V*>(d + 3 * i);
     for (int k = 0; k < 3; ++k) {
       V dv = _mm256_loadu_si256(to + k);
-      V lo = lerp16(lo16(dv), lo16(colour[k]), lo16(alpha[k]));
-      V hi = lerp16(hi16(dv), hi16(colour[k]), hi16(alpha[k]));
+      V aLo = lo16(alpha[k]), aHi = hi16(alpha[k]);
+      if (scaled) {
+        aLo = mul16(aLo, opacity16);
+        aHi = mul16(aHi, opacity16);
+      }
+      V lo = lerp16(lo16(dv), lo16(colour[k]), aLo);
+      V hi = lerp16(hi16(dv), hi16(colour[k]), aHi);
       _mm256_storeu_si256(to + k, pack(lo, hi));
     }
   }
@@ -213,7 +221,7 @@ AVX2 int lerpPacked(uint8_t* d, const uint8_t* s, int n) {
 }
 
 AVX2 void lerp43(uint8_t* d, const uint8_t* s, int n) {
-  int i = lerpPacked(d, s, n);
+  int i = lerpPacked<false>(d, s, n);
   i += run<opLerp, Src::Four, true>(d + 3 * i, s + 4 * i, n - i, C{});
   scalar().lerp43(d + 3 * i, s + 4 * i, n - i);
 }
@@ -223,7 +231,8 @@ AVX2 void multiply43(uint8_t* d, const uint8_t* s, int n) {
 }
 AVX2 void lerpOpacity43(uint8_t* d, const uint8_t* s, int n, int opacity) {
   C c{zero(), zero(), splat16(opacity)};
-  int i = run<opLerpOpacity, Src::Four, true>(d, s, n, c);
+  int i = lerpPacked<true>(d, s, n, opacity);
+  i += run<opLerpOpacity, Src::Four, true>(d + 3 * i, s + 4 * i, n - i, c);
   scalar().lerpOpacity43(d + 3 * i, s + 4 * i, n - i, opacity);
 }
 AVX2 void multiply33(uint8_t* d, const uint8_t* s, int n) {
@@ -319,10 +328,91 @@ AVX2 void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
   scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
 }
 
-constexpr RowKernels kKernels = {
-    "avx2",    copyColour43,  lerp43,    multiply43,    lerpOpacity43, multiply33,
-    maskLerp3, maskMultiply3, fillLerp3, fillMultiply3, fillColour3};  // the 16-byte pattern stores
-                                                                       // are faster here
+// blend::over on eight pixels in 32-bit lanes, to the last unit: the same integer steps, and the
+// reciprocal floor(8388607 / e) from a float quotient corrected by one where it is off.
+// The alphas come as lane values (0-255), apart from the pixels' own alpha bytes.
+AVX2 inline V over8(V d, V s, V dA, V sA) {
+  const V byte = _mm256_set1_epi32(0xFF);
+  V sRest = _mm256_sub_epi32(_mm256_set1_epi32(256), sA);
+  V e = _mm256_add_epi32(_mm256_slli_epi32(sA, 8), _mm256_mullo_epi32(dA, sRest));
+  const V top = _mm256_set1_epi32(8388607);
+  V q = _mm256_cvttps_epi32(
+      _mm256_div_ps(_mm256_cvtepi32_ps(top), _mm256_cvtepi32_ps(_mm256_max_epi32(e, byte))));
+  V r = _mm256_sub_epi32(top, _mm256_mullo_epi32(q, e));
+  q = _mm256_sub_epi32(q, _mm256_cmpgt_epi32(r, _mm256_sub_epi32(e, _mm256_set1_epi32(1))));
+  q = _mm256_add_epi32(q, _mm256_cmpgt_epi32(zero(), r));
+  V inv = _mm256_add_epi32(q, _mm256_set1_epi32(1));
+  inv = _mm256_srai_epi32(_mm256_slli_epi32(inv, 16), 16);  // taken as int16
+  V out = _mm256_slli_epi32(_mm256_srli_epi32(e, 8), 24);
+  for (int shift = 0; shift < 24; shift += 8) {
+    V sc = _mm256_and_si256(_mm256_srli_epi32(s, shift), byte);
+    V dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), byte);
+    V fromS = _mm256_srli_epi32(_mm256_mullo_epi32(sc, sA), 1);
+    V fromD = _mm256_srli_epi32(_mm256_mullo_epi32(dc, sRest), 1);
+    fromD = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_mullo_epi32(fromD, dA), 9), 1);
+    V x = _mm256_add_epi32(fromS, fromD);
+    x = _mm256_srai_epi32(_mm256_slli_epi32(x, 16), 16);  // taken as int16
+    V v = _mm256_srai_epi32(_mm256_mullo_epi32(x, inv), 14);
+    v = _mm256_min_epi32(_mm256_max_epi32(v, zero()), byte);
+    out = _mm256_or_si256(out, _mm256_slli_epi32(v, shift));
+  }
+  return out;
+}
+
+// Eight 4-byte pixels per vector, for the 4-byte-destination routines.
+struct Wide {
+  using V = __m256i;
+  static constexpr int kPixels = 8;
+  static constexpr bool kVectorOver = true;
+  AVX2 static V over(V d, V s, V dA, V sA) { return over8(d, s, dA, sA); }
+  AVX2 static V load(const uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const V*>(p)); }
+  AVX2 static void store(uint8_t* p, V v) { _mm256_storeu_si256(reinterpret_cast<V*>(p), v); }
+  AVX2 static V load3(const uint8_t* p) { return load8x3(p); }
+  AVX2 static V splat32(uint32_t v) { return _mm256_set1_epi32(static_cast<int>(v)); }
+  AVX2 static V splat16(int v) { return pendrelo::splat16(v); }
+  AVX2 static V band(V a, V b) { return _mm256_and_si256(a, b); }
+  AVX2 static V bor(V a, V b) { return _mm256_or_si256(a, b); }
+  AVX2 static V bandNot(V a, V b) { return _mm256_andnot_si256(b, a); }  // a & ~b
+  AVX2 static V eq32(V a, V b) { return _mm256_cmpeq_epi32(a, b); }
+  AVX2 static V srl32by24(V v) { return _mm256_srli_epi32(v, 24); }
+  AVX2 static V sll32by24(V v) { return _mm256_slli_epi32(v, 24); }
+  // Eight mask bytes, one per 32-bit lane.
+  AVX2 static V loadMask(const uint8_t* p) {
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const H*>(p)));
+  }
+  AVX2 static bool allSet(V m) { return _mm256_movemask_epi8(m) == -1; }
+  AVX2 static unsigned laneBits(V m) { return _mm256_movemask_ps(_mm256_castsi256_ps(m)); }
+  AVX2 static V lo16(V v) { return pendrelo::lo16(v); }
+  AVX2 static V hi16(V v) { return pendrelo::hi16(v); }
+  AVX2 static V pack(V lo, V hi) { return pendrelo::pack(lo, hi); }
+  AVX2 static V alphas16(V v) { return pendrelo::alphas16(v); }
+  AVX2 static V mul16(V a, V b) { return _mm256_mullo_epi16(a, b); }
+  AVX2 static V add16(V a, V b) { return _mm256_add_epi16(a, b); }
+  AVX2 static V sub16(V a, V b) { return _mm256_sub_epi16(a, b); }
+  AVX2 static V srl16by8(V v) { return _mm256_srli_epi16(v, 8); }
+};
+
+#define PENDRELO_DEST4_TARGET AVX2
+#include "graphics/rows_dest4.inc"
+#undef PENDRELO_DEST4_TARGET
+
+// fillSolid3 stays the SSE2 one: its 16-byte pattern stores are faster here.
+constexpr RowKernels kKernels = {"avx2",
+                                 copyColour43,
+                                 lerp43,
+                                 multiply43,
+                                 lerpOpacity43,
+                                 multiply33,
+                                 maskLerp3,
+                                 maskMultiply3,
+                                 fillLerp3,
+                                 fillMultiply3,
+                                 fillColour3,
+                                 dest4::blend44<Wide>,
+                                 dest4::blit34<Wide>,
+                                 dest4::lerpOpacity44<Wide>,
+                                 dest4::copyColour44<Wide>,
+                                 dest4::mask4<Wide>};
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/blend.h"
+#include "graphics/pixel_rules.h"
 #include "graphics/rows.h"
 
 namespace pendrelo {
@@ -49,9 +50,28 @@ void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
   for (int i = 0; i < n; ++i, d += 3) lerpToProduct(d, k.bytes, alpha);
 }
 
-constexpr RowKernels kScalar = {"scalar",      copyColour43,  lerp43,     multiply43,
-                                lerpOpacity43, multiply33,    maskLerp3,  maskMultiply3,
-                                fillLerp3,     fillMultiply3, fillColour3};
+void blend44(uint8_t* d, const uint8_t* s, int n, int mode) {
+  for (int i = 0; i < n; ++i, d += 4, s += 4) rules::blit44(d, s, mode);
+}
+void blit34(uint8_t* d, const uint8_t* s, int n, int mode) {
+  for (int i = 0; i < n; ++i, d += 4, s += 3) rules::blit34(d, s, mode);
+}
+void lerpOpacity44(uint8_t* d, const uint8_t* s, int n, int opacity) {
+  for (int i = 0; i < n; ++i, d += 4, s += 4) lerpColour(d, s, (opacity * s[3]) >> 8);
+}
+void copyColour44(uint8_t* d, const uint8_t* s, int n) {
+  for (int i = 0; i < n; ++i, d += 4, s += 4) copyColour(d, s);
+}
+
+void mask4(uint8_t* d, const uint8_t* m, int n, uint32_t colour, int mode) {
+  Colour k(colour);
+  for (int i = 0; i < n; ++i, d += 4) rules::mask4(d, k.bytes, m[i], mode);
+}
+
+constexpr RowKernels kScalar = {"scalar",      copyColour43,  lerp43,       multiply43,
+                                lerpOpacity43, multiply33,    maskLerp3,    maskMultiply3,
+                                fillLerp3,     fillMultiply3, fillColour3,  blend44,
+                                blit34,        lerpOpacity44, copyColour44, mask4};
 
 }  // namespace
 

@@ -201,9 +201,61 @@ void fillMultiply3(uint8_t* d, int n, uint32_t colour, int alpha) {
   scalar().fillMultiply3(d + 3 * i, n - i, colour, alpha);
 }
 
-constexpr RowKernels kKernels = {"sse2",        copyColour43,  lerp43,     multiply43,
-                                 lerpOpacity43, multiply33,    maskLerp3,  maskMultiply3,
-                                 fillLerp3,     fillMultiply3, fillColour3};
+// Four 4-byte pixels per vector, for the 4-byte-destination routines.
+struct Wide {
+  using V = __m128i;
+  static constexpr int kPixels = 4;
+  static constexpr bool kVectorOver = false;  // SSE2 has no 32-bit multiply
+  static V load(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const V*>(p)); }
+  static void store(uint8_t* p, V v) { _mm_storeu_si128(reinterpret_cast<V*>(p), v); }
+  static V load3(const uint8_t* p) { return load4x3(p); }
+  static V splat32(uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+  static V splat16(int v) { return _mm_set1_epi16(static_cast<int16_t>(v)); }
+  static V band(V a, V b) { return _mm_and_si128(a, b); }
+  static V bor(V a, V b) { return _mm_or_si128(a, b); }
+  static V bandNot(V a, V b) { return _mm_andnot_si128(b, a); }  // a & ~b
+  static V eq32(V a, V b) { return _mm_cmpeq_epi32(a, b); }
+  static V srl32by24(V v) { return _mm_srli_epi32(v, 24); }
+  static V sll32by24(V v) { return _mm_slli_epi32(v, 24); }
+  // Four mask bytes, one per 32-bit lane.
+  static V loadMask(const uint8_t* p) {
+    int32_t m;
+    std::memcpy(&m, p, 4);
+    V v = _mm_cvtsi32_si128(m);
+    return _mm_unpacklo_epi16(_mm_unpacklo_epi8(v, zero()), zero());
+  }
+  static bool allSet(V m) { return _mm_movemask_epi8(m) == 0xFFFF; }
+  static unsigned laneBits(V m) { return _mm_movemask_ps(_mm_castsi128_ps(m)); }
+  static V lo16(V v) { return sse2::lo16(v); }
+  static V hi16(V v) { return sse2::hi16(v); }
+  static V pack(V lo, V hi) { return sse2::pack(lo, hi); }
+  static V alphas16(V v) { return sse2::alphas16(v); }
+  static V mul16(V a, V b) { return _mm_mullo_epi16(a, b); }
+  static V add16(V a, V b) { return _mm_add_epi16(a, b); }
+  static V sub16(V a, V b) { return _mm_sub_epi16(a, b); }
+  static V srl16by8(V v) { return _mm_srli_epi16(v, 8); }
+};
+
+#define PENDRELO_DEST4_TARGET
+#include "graphics/rows_dest4.inc"
+#undef PENDRELO_DEST4_TARGET
+
+constexpr RowKernels kKernels = {"sse2",
+                                 copyColour43,
+                                 lerp43,
+                                 multiply43,
+                                 lerpOpacity43,
+                                 multiply33,
+                                 maskLerp3,
+                                 maskMultiply3,
+                                 fillLerp3,
+                                 fillMultiply3,
+                                 fillColour3,
+                                 dest4::blend44<Wide>,
+                                 dest4::blit34<Wide>,
+                                 dest4::lerpOpacity44<Wide>,
+                                 dest4::copyColour44<Wide>,
+                                 dest4::mask4<Wide>};
 }  // namespace sse2
 
 }  // namespace

@@ -52,6 +52,23 @@ void fill3(const Surface& d, const Rect& r, uint32_t colour, int mode) {
   }
 }
 
+// fillRect onto 4-byte pixels through the row routines of blit, with a row of the colour as
+// the source: fill4 is blit44 with that row, except that mode 2 with an opaque colour copies
+// the colour even where the destination is transparent.
+void fill4(const Surface& d, const Rect& r, uint32_t colour, int mode) {
+  blend::Colour c(colour);
+  std::vector<uint8_t> row(static_cast<size_t>(r.right - r.left) * 4);
+  for (size_t i = 0; i < row.size(); i += 4) std::memcpy(&row[i], c.bytes, 4);
+  const RowKernels& k = rowKernels();
+  if (mode == kModeCopy) {
+    eachLine(d, r, [&](uint8_t* p, int w) { std::memcpy(p, row.data(), size_t(w) * 4); });
+  } else if (mode == kModeBlendKeepAlpha && c.alpha() == 255) {
+    eachLine(d, r, [&](uint8_t* p, int w) { k.copyColour44(p, row.data(), w); });
+  } else {
+    eachLine(d, r, [&](uint8_t* p, int w) { k.blend44(p, row.data(), w, mode); });
+  }
+}
+
 bool anyAlpha(const Surface& s, int32_t y, int32_t left, int32_t right) {
   const uint8_t* p = pixelOf(s, left, y) + s.bytesPerPixel - 1;
   for (int32_t x = left; x < right; ++x, p += s.bytesPerPixel) {
@@ -112,7 +129,6 @@ bool paintMask(const Surface& dest, Point destPoint, const Surface& mask, uint32
   mode = std::clamp(mode, 0, int{kModeMultiplyKeepAlpha});
   int w = maskRect.right - maskRect.left;
   const RowKernels& k = rowKernels();
-  blend::Colour c(colour);
   for (int32_t y = maskRect.top; y < maskRect.bottom; ++y) {
     uint8_t* d = pixelOf(dest, destPoint.x, destPoint.y + y - maskRect.top);
     const uint8_t* m = pixelOf(mask, maskRect.left, y);
@@ -124,7 +140,7 @@ bool paintMask(const Surface& dest, Point destPoint, const Surface& mask, uint32
       else
         k.maskMultiply3(d, m, w, colour);
     } else {
-      for (int i = 0; i < w; ++i, d += 4) rules::mask4(d, c.bytes, m[i], mode);
+      k.mask4(d, m, w, colour, mode);
     }
   }
   return true;
@@ -140,7 +156,7 @@ bool fillRect(const Surface& dest, Rect rect, uint32_t colour, int mode) {
   } else if (dest.bytesPerPixel == 3) {
     fill3(dest, rect, colour, mode);
   } else {
-    eachPixelIn(dest, rect, [&](uint8_t* p) { rules::fill4(p, c.bytes, mode); });
+    fill4(dest, rect, colour, mode);
   }
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include "graphics/blend.h"
 #include "graphics/clip.h"
+#include "graphics/pixel_rules.h"
 #include "graphics/span_index.h"
 #include "test_surface.h"
 
@@ -309,6 +310,30 @@ TEST(FillRect, RulesByDestinationAndMode) {
     EXPECT_EQ(dest.get(0, 1), c.dest);  // outside the rectangle
     EXPECT_EQ(dest.get(2, 0), c.dest);
   }
+}
+
+// Long rows go through the vector row routines; each pixel must still follow rules::fill4.
+TEST(FillRect, WideRowsOfFourBytePixelsFollowThePixelRule) {
+  std::mt19937 rng(8);
+  OwnedSurface start(40, 3, 4);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 40; ++x) {
+      uint32_t r = rng();
+      uint8_t alpha = (x / 8) % 3 == 0 ? 0 : (x / 8) % 3 == 1 ? 255 : static_cast<uint8_t>(r >> 24);
+      start.set(x, y,
+                {static_cast<uint8_t>(r), static_cast<uint8_t>(r >> 8),
+                 static_cast<uint8_t>(r >> 16), alpha});
+    }
+  for (int mode = 0; mode <= 4; ++mode)
+    for (uint32_t alpha : {0u, 1u, 128u, 254u, 255u}) {
+      uint32_t colour = alpha << 24 | 0x30C060u;
+      OwnedSurface got = start, want = start;
+      EXPECT_TRUE(fillRect(got.s, {0, 0, 40, 3}, colour, mode));
+      blend::Colour k(colour);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 40; ++x) rules::fill4(want.at(x, y), k.bytes, mode);
+      EXPECT_EQ(got.bytes, want.bytes) << "mode " << mode << " alpha " << alpha;
+    }
 }
 
 TEST(RectOps, SolidFillOfWholeRowsLeavesTheOtherRows) {

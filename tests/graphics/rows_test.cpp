@@ -33,21 +33,43 @@ Bytes randomBytes(std::mt19937& rng, size_t n, bool alphaEdges) {
   return b;
 }
 
+// Runs of 4-byte pixels as pictures have them: groups wholly transparent, wholly opaque, with
+// alphas of 0 and 255 mixed, or with any alpha (where the general blend is needed).
+void alphaRuns(std::mt19937& rng, Bytes& pixels) {
+  uint32_t kind = 0;
+  for (size_t p = 0; p + 4 <= pixels.size(); p += 4) {
+    if (p % 32 == 0) kind = rng() % 4;
+    uint32_t r = rng();
+    uint8_t mixed = r % 2 ? 255 : 0;
+    pixels[p + 3] = kind == 0   ? 0
+                    : kind == 1 ? 255
+                    : kind == 2 ? mixed
+                                : static_cast<uint8_t>(r >> 8);
+  }
+}
+
+// Pixel sizes of a routine's destination and source (0: no source).
+struct Sizes {
+  int dest = 3, source = 4;
+};
+
 // Runs one row routine through the scalar set and a vector set over the same random row, with
 // guard bytes around it, for lengths 0-80 at every start offset 0-3.
 template <class Call>
-void expectSameAsScalar(const char* what, Call call) {
+void expectSameAsScalar(const char* what, Call call, Sizes sizes = {}) {
   std::mt19937 rng(1234);
   for (const RowKernels* vec : vectorKernels()) {
     for (int n = 0; n <= 80; ++n) {
       for (int offset = 0; offset < 4; ++offset) {
-        Bytes dest = randomBytes(rng, 3 * n + 16, false);
-        Bytes source = randomBytes(rng, 4 * n + 16, true);
+        Bytes dest = randomBytes(rng, sizes.dest * n + 16, false);
+        Bytes source = randomBytes(rng, sizes.source * n + 16, true);
+        if (sizes.dest == 4) alphaRuns(rng, dest);
+        if (sizes.source == 4) alphaRuns(rng, source);
         Bytes a = dest, b = dest;
         call(scalarKernels(), a.data() + offset, source.data() + offset, n);
         call(*vec, b.data() + offset, source.data() + offset, n);
         ASSERT_EQ(a, b) << what << " " << vec->name << " n=" << n << " offset=" << offset;
-        for (size_t i = 3 * n + offset; i < dest.size(); ++i) ASSERT_EQ(b[i], dest[i]);
+        for (size_t i = sizes.dest * n + offset; i < dest.size(); ++i) ASSERT_EQ(b[i], dest[i]);
       }
     }
   }
@@ -74,6 +96,31 @@ TEST(RowKernels, VectorBlendsMatchScalarOnRandomRows) {
   });
 }
 
+TEST(RowKernels, FourByteDestinationsMatchScalarOnRandomRows) {
+  for (int mode = 0; mode <= 4; ++mode) {
+    std::string tag = "mode " + std::to_string(mode);
+    expectSameAsScalar(("blend44 " + tag).c_str(),
+                       [mode](const RowKernels& k, uint8_t* d, const uint8_t* s, int n) {
+                         k.blend44(d, s, n, mode);
+                       },
+                       {4, 4});
+    expectSameAsScalar(("mask4 " + tag).c_str(),
+                       [mode](const RowKernels& k, uint8_t* d, const uint8_t* m, int n) {
+                         k.mask4(d, m, n, 0x7F10E080u, mode);
+                       },
+                       {4, 1});
+    expectSameAsScalar(("blit34 " + tag).c_str(),
+                       [mode](const RowKernels& k, uint8_t* d, const uint8_t* s, int n) {
+                         k.blit34(d, s, n, mode);
+                       },
+                       {4, 3});
+  }
+  expectSameAsScalar(
+      "copyColour44",
+      [](const RowKernels& k, uint8_t* d, const uint8_t* s, int n) { k.copyColour44(d, s, n); },
+      {4, 4});
+}
+
 TEST(RowKernels, VectorBlendsMatchScalarForEveryStrength) {
   for (int a = 0; a <= 255; ++a) {
     std::string tag = "alpha " + std::to_string(a);
@@ -81,6 +128,11 @@ TEST(RowKernels, VectorBlendsMatchScalarForEveryStrength) {
     expectSameAsScalar(tag.c_str(), [&](const RowKernels& k, uint8_t* d, const uint8_t* s, int n) {
       k.lerpOpacity43(d, s, n, a);
     });
+    expectSameAsScalar(tag.c_str(),
+                       [&](const RowKernels& k, uint8_t* d, const uint8_t* s, int n) {
+                         k.lerpOpacity44(d, s, n, a);
+                       },
+                       {4, 4});
     expectSameAsScalar(tag.c_str(), [&](const RowKernels& k, uint8_t* d, const uint8_t*, int n) {
       k.fillLerp3(d, n, colour, a);
     });
