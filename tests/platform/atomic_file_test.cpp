@@ -5,7 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {
@@ -91,7 +91,8 @@ TEST(AtomicFile, ReadPrefixStopsAtTheLimitOrTheEnd) {
   EXPECT_EQ(out, pattern(50, 8));
   EXPECT_EQ(readFilePrefix(file, 20, out), PrefixReadResult::Ok);
   EXPECT_EQ(out.size(), 20u);
-  EXPECT_EQ(readFilePrefix(dir.path(), 20, out), PrefixReadResult::Failed);  // a folder reads EISDIR
+  EXPECT_EQ(readFilePrefix(dir.path(), 20, out),
+            PrefixReadResult::Failed);  // a folder reads EISDIR
 }
 
 }  // namespace
