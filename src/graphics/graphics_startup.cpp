@@ -32,6 +32,8 @@ constexpr size_t kInitialPngRows = kH;
 }  // namespace
 
 bool createNamedBuffers(Engine& e) {
+  // Opcode 18 before any opcode 17 waits from start-up.
+  e.st.input.time_stamp = e.host.nowMs();
   GraphicsState& g = e.st.graphics;
   for (const NamedBuffer& b : kStartupBuffers) {
     if (!createBuffer(g, b.width, b.height, b.index))

@@ -151,7 +151,6 @@ struct InputState {
   bool hiddenUntilInput = false;   // hideWindowsUntilInput is running
   bool messageBoxOpen = false;     // the in-game message box (not built yet)
   bool soundWait = false;          // a voice or music wait runs (the button bar reads it)
-  bool leaveScreen = false;        // a cancel at block 6's input wait
   bool fastForwardResume = false;  // the next answered choice starts the fast-forward again
   bool pageMark = false;           // set by the fast-forward stop, cleared by a show
   bool keepChoices = false;

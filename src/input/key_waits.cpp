@@ -75,7 +75,7 @@ int anyInputPass(Engine& e, bool withEsc, int* arrow) {
   if (takeInterrupt(e)) return 1;
   if (in.cancel_held) {
     if (e.st.vm.currentScenario == kFlagsBlock) {
-      in.leaveScreen = true;
+      in.skipAllWaits = true;
       return 1;
     }
     if (e.st.persist.config.mouse == kMouseMinimise) minimiseWindow(e);
@@ -149,6 +149,7 @@ void hideWindowsUntilInput(Engine& e) {
   if (choiceShown) setChoiceBoxVisible(e, false);
   in.cancel_held = in.click_flag = false;
   if (in.hooks.showMessageWindows != nullptr) in.hooks.showMessageWindows(e, false);
+  e.st.shell.pictureView = true;  // the window shows mainbuf: no overlay, box or buttons
   presentScreen(e);
   waitKeysReleased(e, true, true, true);
   waitAnyInput(e, true);
@@ -157,6 +158,7 @@ void hideWindowsUntilInput(Engine& e) {
   if (choiceShown) setChoiceBoxVisible(e, true);
   in.hiddenUntilInput = false;
   e.st.shell.windows_hidden = 0;
+  e.st.shell.pictureView = false;
   presentScreen(e);
   redrawSystemButtons(e);
   restartAutoDeadline(e);

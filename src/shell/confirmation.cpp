@@ -2,6 +2,8 @@
 
 #include "core/engine.h"
 #include "core/reporters.h"
+#include "text/message_window.h"
+#include "vm/words.h"
 
 namespace pendrelo {
 namespace {
@@ -24,8 +26,11 @@ ConfirmCode confirmationCode(int request) {
   }
 }
 
+// Stopping the movie and putting back the volumes the configuration screen changed belong to
+// the movie and sound subsystems.
 int onYes(Engine& e) {
   ShellState& s = e.st.shell;
+  markTextRead(e, true);
   if (s.pendingRequest == kRequestSkipMovie) {
     s.runState = kMovieSkipConfirmed;
     return 1;
@@ -33,6 +38,7 @@ int onYes(Engine& e) {
   s.runState = kEnding;
   if (s.pendingRequest == kRequestQuit) {
     s.exitConfirmed = true;
+    windowRefresh(e, true);
     if (e.host.windowStatus().minimised) e.host.restoreWindow();
   }
   return 0;

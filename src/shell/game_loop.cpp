@@ -100,6 +100,8 @@ void perGameReset(Engine& e) {
   textResetPageCounters(e);
   if (e.st.vm.fast_forward) e.st.persist.config.bgm = e.st.vm.fastForwardSavedBgm;
   e.st.vm.fast_forward = 0;
+  e.st.input.fastForwardResume = false;
+  e.st.input.pageMark = false;
   clearWordBits(e, kSwitchWord, kSwitchBit);
   textClearLog(e);
   stageResetOverlay(e);
@@ -110,6 +112,8 @@ void perGameReset(Engine& e) {
   updateWindow(e);
   e.st.vm.lastVoice = -1;
   s.windows_hidden = 0;
+  e.st.input.auto_mode = false;
+  e.st.input.skip_mode = false;
   clearWordBits(e, kFlagsWord, kReplayBit);
   s.demoSection = false;
   s.demoSkippable = false;

@@ -56,9 +56,11 @@ PictureLocation pictureLocation(Engine& e, const char* nameFormat, int perArchiv
     archive = 1;
     entry = number - 1000;
   }
+  // Only the smallest installation leaves archives 1 and up in the data folder; the others
+  // copied them beside archive 0.
   const PlatformState& p = e.st.platform;
-  const std::string& folder =
-      archive == 0 || p.secondaryFolder.empty() ? p.installFolder : p.secondaryFolder;
+  bool dataFolder = archive > 0 && p.installType == 0 && !p.secondaryFolder.empty();
+  const std::string& folder = dataFolder ? p.secondaryFolder : p.installFolder;
   return PictureLocation{folder + formatCut(260, nameFormat, archive), entry};
 }
 

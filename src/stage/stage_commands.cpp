@@ -2,6 +2,7 @@
 #include "core/engine.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
+#include "input/skip.h"
 #include "stage/background.h"
 #include "text/message_window.h"
 #include "vm/opcode_table.h"
@@ -17,16 +18,12 @@ int32_t guardRK(Engine& e) {
   return -1;
 }
 
-bool skipState(Engine& e) {
-  return e.st.input.ctrl_skip || e.st.vm.resume_to_mark;
-}
-
 // The background commands' refresh: the filters end, then the windows are hidden (always, or
 // in the skip-aware form only when effects are off or a skip runs).
 void backgroundRefresh(Engine& e, bool skipAware) {
   e.st.graphics.displayState = 0;
   filtersOff(e);
-  bool hide = !skipAware || e.st.persist.config.bcgeffect == 0 || skipState(e);
+  bool hide = !skipAware || e.st.persist.config.bcgeffect == 0 || skipping(e);
   windowRefresh(e, hide);
 }
 
@@ -171,6 +168,11 @@ int32_t cmdOverlayMode(Engine& e, const Operands& ops) {
   s.overlayNumber = -1;
   hideWindowsZeroAndOne(e);
   if (wasShown) presentOverlayArea(e);
+  return 1;
+}
+
+int32_t cmdWindowRefresh(Engine& e, const Operands&) {
+  windowRefresh(e, true);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "graphics/compose.h"
+#include "graphics/transition.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
 #include "text/layout.h"
@@ -172,9 +173,16 @@ struct Layout {
     return n != 2 || !hangingCharacter(code, b == limit ? 35 : 8);
   }
 
+  // Auto mode types every character; otherwise a skip, a held right button that advances or
+  // skips, a click or Enter shows the rest of the message at once.
   void checkInstant() {
     const InputState& in = e.st.input;
-    if (in.click_flag || in.enter_held || in.ctrl_skip || e.st.vm.resume_to_mark) cur.instant = 1;
+    if (in.auto_mode) return;
+    int mouse = e.st.persist.config.mouse;
+    bool rightSkips = in.rightDown && (mouse == 1 || mouse == 2);
+    if (in.skip_mode || in.ctrl_skip || e.st.vm.resume_to_mark || rightSkips || in.click_flag ||
+        in.enter_held)
+      cur.instant = 1;
   }
 
   // The ruby bytes that go over a base character of n bytes: two per base byte, plus the
@@ -315,6 +323,13 @@ struct Layout {
     }
   }
 
+  void shakeMidLine() {
+    constexpr int kPixels = 24;
+    if (redrawing() || e.st.vm.resume_to_mark) return;
+    shake(e, kPixels, 1);
+    if (t.waits.shakePause != nullptr) t.waits.shakePause(e, 1);
+  }
+
   void midLineWait() {
     if (redrawing()) return;
     LineCursor saved = cur;
@@ -341,6 +356,7 @@ struct Layout {
     } else if (b == '?' && (d == 'K' || d == 'S')) {
       codes.append(s.substr(i, 2));
       if (d == 'K') midLineWait();
+      if (d == 'S') shakeMidLine();
       return 2;
     } else if (b == '@' && ((d >= '0' && d <= '9') || d == ' ')) {
       codes.append(s.substr(i, 2));
@@ -496,9 +512,8 @@ void showMessage(Engine& e, int message, ShowMode mode, ShowOptions options) {
     if (t.page_lines == 0)
       layout.w.pageStart = mode == ShowMode::Scenario ? t.log.log_write : message;
     if (mode == ShowMode::Scenario) recordLineAttributes(e, lines[i].flag);
-    int32_t instant = layout.cur.instant;  // once instant, the rest of the message is
-    layout.cur = LineCursor{};
-    layout.cur.instant = instant;
+    // The cursor belongs to the whole message: once read or instant, every later line is too.
+    layout.cur.colourIndex = LineCursor{}.colourIndex;
     if (t.page_lines == 0 && mode == ShowMode::Scenario && isTextRead(e) &&
         e.st.vm.extrasMode == 0 && e.st.persist.config.mcolkidoku != 0)
       layout.cur.read = 1;

@@ -74,6 +74,12 @@ void commitPage(Engine& e) {
   emptyEntry(log, log.log_write);
 }
 
+void commitPageAndRestartStore(Engine& e) {
+  commitPage(e);
+  PageStore& p = e.st.text.pageStore;
+  p.first = p.current;
+}
+
 void clearLog(Engine& e) {
   TextState& t = e.st.text;
   t.log = LogStore{};

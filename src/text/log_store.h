@@ -9,6 +9,9 @@ namespace pendrelo {
 // Copies the current page from the page store into the log, unless recording is suspended,
 // the page is empty, or it repeats the previous kind-2 page line for line.
 void commitPage(Engine& e);
+// Entering a story block: the current page goes to the log and the page store starts again,
+// so the next message does not record the same lines a second time.
+void commitPageAndRestartStore(Engine& e);
 // Empties the whole log and the page store.
 void clearLog(Engine& e);
 // The page start before `index` (walking back to the first entry with attribute bit 0), or -1.

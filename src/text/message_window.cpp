@@ -219,7 +219,11 @@ void drawWaitCursorImage(Engine& e) {
 void windowRefresh(Engine& e, bool hide) {
   if (hide) {
     hideWindow(e, -1);
-    e.st.stage.overlayHidden = true;
+    // The overlay forgets its number, so showing the same overlay again brings it back.
+    if (!e.st.stage.overlayHidden) {
+      e.st.stage.overlayNumber = -1;
+      hideOverlay(e);
+    }
   }
   presentScreen(e);
 }

@@ -22,6 +22,8 @@ int32_t append(Engine& e, int32_t offset, uint8_t flag) {
 
 // Opcodes 3 and 5: the message stays up without click waits and is read at once.
 int32_t showWithoutWaits(Engine& e, bool instant) {
+  e.st.input.fastForwardResume = false;
+  e.st.input.pageMark = false;
   if (e.st.vm.fast_forward != 0) {
     e.st.text.pendingLines.clear();
     return 1;

@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/pump.h"
 #include "core/reporters.h"
+#include "text/log_store.h"
 #include "vm/block.h"
 #include "vm/bytecode.h"
 #include "vm/call_stack.h"
@@ -53,7 +54,7 @@ void enterBlockFromScenario(Engine& e) {
   if (ending(e)) return;
   e.st.shell.inGame = true;
   vm.labelHint = 1;
-  // The read-back log commits its page and the message window resets its page counter here.
+  commitPageAndRestartStore(e);
   vm.resume_to_mark = false;
   markBlockSeen(e, vm.currentScenario);
   if (enterBlock(e, block, 0) == 0) return;

@@ -14,11 +14,11 @@ using testing::InputEngine;
 
 struct Rig : InputEngine {
   explicit Rig(const std::string& script = "") : InputEngine(script) {}
-  void run(std::string_view source) {
+  void run(std::string_view source, int number = 5) {
     AssembledBlock block;
     std::string error;
     ASSERT_TRUE(assembleBlock(source, block, error)) << error;
-    ASSERT_TRUE(installBlock(e(), block.bytes, 5));
+    ASSERT_TRUE(installBlock(e(), block.bytes, number));
     runInterpreter(e(), 0);
   }
   int word(int k) { return e().st.vm.scenarioWords[static_cast<size_t>(k)]; }
@@ -116,6 +116,51 @@ label 0
   EXPECT_EQ(r.e().st.vm.fast_forward, 1);  // word 15 bit 0 clear: the first mode
   EXPECT_EQ(r.e().st.persist.config.bgm, 0);
   EXPECT_EQ(r.e().st.vm.fastForwardSavedBgm, 1);
+}
+
+// A right click at block 6's input wait skips the waits after it (value 0 at once); opcode 194
+// clears the state again.
+TEST(InputCommands, ACancelInBlockSixSkipsItsRemainingWaits) {
+  Rig r("100 rclick 400 300\n5000 click 400 300\n9000 click 400 300\n");
+  r.e().st.input.hooks.messageWindowVisible = [](Engine&) { return false; };
+  r.run(R"(block 6
+label 0
+  w[1] = click_wait
+  w[2] = click_wait
+  w[3] = 1
+  fast_forward_stop
+  w[4] = click_wait
+  end
+)",
+        6);
+  EXPECT_EQ(r.word(1), 1);
+  EXPECT_EQ(r.word(2), 0);
+  EXPECT_EQ(r.word(3), 1);
+  EXPECT_EQ(r.word(4), 1);
+  EXPECT_GE(r.now(), 5000u);  // the wait after opcode 194 waited for the click
+  EXPECT_LT(r.now(), 9000u);
+}
+
+// Stopping the fast-forward empties the read-back log; every show (3, 4, 5) clears the marks it
+// leaves.
+TEST(InputCommands, FastForwardStopClearsTheLogAndEveryShowClearsItsMarks) {
+  for (const char* show : {"show", "show_nowait", "show_instant"}) {
+    SCOPED_TRACE(show);
+    Rig r("100 click 400 300\n");
+    r.e().st.vm.fast_forward = 1;
+    LogStore& log = r.e().st.text.log;
+    log.logLine[0] = true;
+    log.logText[0][0] = 'a';
+    log.log_write = 1;
+    r.run(std::string("block 5\nlabel 0\n  fast_forward_stop\n  end\n"));
+    EXPECT_EQ(log.log_write, 0);
+    EXPECT_FALSE(log.logLine[0]);
+    EXPECT_TRUE(r.in().fastForwardResume);
+    EXPECT_TRUE(r.in().pageMark);
+    r.run(std::string("block 5\nlabel 0\n  append_text \"a\"\n  ") + show + "\n  end\n");
+    EXPECT_FALSE(r.in().fastForwardResume);
+    EXPECT_FALSE(r.in().pageMark);
+  }
 }
 
 TEST(InputCommands, QuitConfirmationSetsTheRunState) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_startup.h"
 #include "input_fixture.h"
 
 namespace pendrelo {
@@ -18,6 +19,18 @@ TEST(TimedWaits, TenthsLastTheirTimeUnlessAClickEndsThem) {
   EXPECT_EQ(waitTenths(u.e(), 5, true), 0);
   EXPECT_GE(u.now(), 300u);
   EXPECT_LT(u.now(), 310u);
+}
+
+// Start-up stamps the time, so waiting since the stamp before any stamp command counts from
+// start-up, not from the clock's zero.
+TEST(TimedWaits, WaitSinceStampBeforeAnyStampCountsFromStartUp) {
+  InputEngine t;
+  t.t.host.sleepMs(3000);
+  ASSERT_TRUE(createNamedBuffers(t.e()));
+  t.t.host.sleepMs(500);
+  waitSinceStamp(t.e(), 10);
+  EXPECT_GE(t.now(), 4000u);
+  EXPECT_LT(t.now(), 4010u);
 }
 
 TEST(TimedWaits, SkippingEndsATimedWait) {

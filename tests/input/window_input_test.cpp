@@ -171,11 +171,18 @@ TEST(KeyWaits, ArrowWaitReportsTheArrow) {
   EXPECT_EQ(waitAnyInputOrArrow(u.e()), 40);
 }
 
+// While the windows are hidden the window shows the picture alone (mainbuf, without the
+// overlay, the choice box or the buttons).
 TEST(KeyWaits, HomeHidesTheWindowsUntilTheNextInput) {
-  InputEngine t("120 up Home\n500 click 5 5\n");
+  InputEngine t("120 up Home\n300 dump during\n500 click 5 5\n");
   std::vector<bool> windowShows;
   t.in().hooks.showMessageWindows = [&](Engine&, bool show) { windowShows.push_back(show); };
+  bool pictureViewDuring = false;
+  t.t.host.setDumpHandler(
+      [&](const std::string&) { pictureViewDuring = t.e().st.shell.pictureView; });
   windowProc(t.e(), key(MsgKind::KeyDown, vk::kHome));
+  EXPECT_TRUE(pictureViewDuring);
+  EXPECT_FALSE(t.e().st.shell.pictureView);
   EXPECT_GE(t.now(), 500u);
   EXPECT_EQ(windowShows, (std::vector<bool>{false, true}));
   EXPECT_FALSE(t.in().hiddenUntilInput);

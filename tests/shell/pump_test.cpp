@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "graphics/graphics_startup.h"
 #include "shell/command_line.h"
 #include "shell/window_proc.h"
 #include "support/engine_fixture.h"
+#include "text/message_window.h"
+#include "vm/words.h"
 
 namespace pendrelo {
 namespace {
@@ -41,9 +44,17 @@ TEST(PumpStep, ConfirmsEveryKindOfRequest) {
     SCOPED_TRACE(std::string(row.text) + " " + row.answer);
     TestEngine t(std::string("answer ") + row.answer + "\n");
     t.host.createWindow({});
+    ASSERT_TRUE(createNamedBuffers(t.e()));
+    t.e().st.vm.currentScenario = 10;  // a block that keeps read marks
+    t.e().st.vm.currentLabel = 3;
+    showWindow(t.e(), 0);
     t.e().st.shell.runState = kConfirming;
     t.e().st.shell.pendingRequest = row.request;
     EXPECT_EQ(pumpStep(t.e()), row.expectedPump);
+    // Every "yes" leaves the current text read; a confirmed quit also hides the windows.
+    bool yes = std::string(row.answer) == "yes";
+    EXPECT_EQ(textMarkedRead(t.e()), yes);
+    EXPECT_EQ(isWindowVisible(t.e(), 0), !(yes && row.request == kRequestQuit));
     EXPECT_EQ(t.e().st.shell.runState, row.expectedRunState);
     EXPECT_EQ(t.e().st.shell.exitConfirmed, row.exitConfirmed);
     if (std::string(row.answer) == "no") {
@@ -170,6 +181,15 @@ TEST(CommandLine, StartSwitchesCountOnlyAsWholeArguments) {
     EXPECT_TRUE(cl.error.empty()) << cl.error;
     EXPECT_EQ(cl.options.startMode, row.mode);
   }
+}
+
+TEST(CommandLine, TimingsIsASwitchOffByDefault) {
+  EXPECT_FALSE(parseCommandLine({"--headless"}).options.timings);
+  const CommandLine cl = parseCommandLine({"--timings", "--game", "/srv/game"});
+  EXPECT_TRUE(cl.error.empty()) << cl.error;
+  EXPECT_TRUE(cl.options.timings);
+  EXPECT_EQ(cl.options.gameFolder, "/srv/game");
+  EXPECT_NE(std::string(commandLineHelp()).find("--timings"), std::string::npos);
 }
 
 TEST(CommandLine, BadArgumentsAreRefused) {

@@ -85,6 +85,22 @@ TEST_F(Pictures, LayerPicturesUseTheirOwnNumberingAndFailSilently) {
   EXPECT_EQ(pictureLocation(e, "pall%d.dat", 1024, 1999).entry, 999);
 }
 
+TEST_F(Pictures, OnlyTheSmallestInstallationReadsArchivesOneAndUpFromTheDataFolder) {
+  e.st.platform.secondaryFolder = "/data/";
+  const std::string install = e.st.platform.installFolder;
+  struct Row {
+    int type, number;
+    std::string path;
+  } rows[] = {{0, 5, install + "pall0.dat"},    {0, 1005, "/data/pall1.dat"},
+              {0, 2005, "/data/pall2.dat"},     {1, 1005, install + "pall1.dat"},
+              {1, 2005, install + "pall2.dat"}, {2, 3100, install + "pall3.dat"}};
+  for (const Row& row : rows) {
+    e.st.platform.installType = row.type;
+    EXPECT_EQ(pictureLocation(e, "pall%d.dat", 1024, row.number).path, row.path)
+        << "type " << row.type << ", picture " << row.number;
+  }
+}
+
 TEST_F(Pictures, HairVariantShowsTheNextPictureButRecordsTheAskedOne) {
   events(0, {{100, 5}, {101, 6}});
   e.st.persist.config.hair = 1;

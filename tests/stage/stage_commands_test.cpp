@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/graphics_startup.h"
+#include "stage/background.h"
 #include "support/archive_writer.h"
 #include "support/engine_fixture.h"
 #include "support/startup_pictures.h"
@@ -79,6 +80,56 @@ TEST_F(StageCommands, OverlayFollowsTheSceneWindowAndItsMark) {
   cmdOverlayMode(e, ops({1}));
   EXPECT_TRUE(e.st.stage.overlayInUse);
   EXPECT_FALSE(isWindowVisible(e, -1));
+}
+
+TEST_F(StageCommands, AfterARefreshTheSameOverlayCanBeShownAgain) {
+  struct Row {
+    const char* refresh;
+    int32_t (*command)(Engine&, const Operands&);
+    Operands operands;
+  } rows[] = {{"background", cmdBackground, ops({100})},
+              {"window refresh (181)", cmdWindowRefresh, ops({0, 0, 0, 0})},
+              {"grey filter", cmdFilterGrey, ops({})}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.refresh);
+    filtersOff(e);
+    cmdOverlayShow(e, ops({70}));
+    ASSERT_FALSE(e.st.stage.overlayHidden);
+    row.command(e, row.operands);
+    EXPECT_TRUE(e.st.stage.overlayHidden);
+    EXPECT_EQ(e.st.stage.overlayNumber, -1);
+    cmdOverlayShow(e, ops({70}));
+    EXPECT_FALSE(e.st.stage.overlayHidden);
+    EXPECT_EQ(e.st.stage.overlayNumber, 70);
+  }
+}
+
+// With screen effects on, the skip-aware backgrounds (22, 25, 47, 49) keep the message windows
+// up unless a skip runs; every skip state counts, the held right button only with "mouse" 2.
+TEST_F(StageCommands, SkipAwareRefreshHidesTheWindowsInEverySkipState) {
+  struct Row {
+    const char* state;
+    bool skipMode, ctrlSkip, rightHeld;
+    int mouse;
+    bool hidden;
+  } rows[] = {{"no skip", false, false, false, 2, false},
+              {"skip mode", true, false, false, 3, true},
+              {"Ctrl skip", false, true, false, 3, true},
+              {"right button, mouse 2", false, false, true, 2, true},
+              {"right button, mouse 3", false, false, true, 3, false}};
+  e.st.persist.config.bcgeffect = 1;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.state);
+    InputState& in = e.st.input;
+    in.skip_mode = row.skipMode;
+    in.ctrl_skip = row.ctrlSkip;
+    in.cancel_held = row.rightHeld;
+    e.st.persist.config.mouse = row.mouse;
+    showWindow(e, 0);
+    cmdBgSum(e, ops({60, 40}));
+    EXPECT_EQ(!isWindowVisible(e, 0), row.hidden);
+    hideWindow(e, -1);
+  }
 }
 
 }  // namespace

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "base/sjis.h"
+#include "graphics/graphics_startup.h"
+#include "support/archive_writer.h"
 #include "support/engine_fixture.h"
-#include "text/log_store.h"
+#include "support/startup_pictures.h"
 #include "text/layout.h"
+#include "text/log_store.h"
 #include "text/message_window.h"
+#include "text/text_startup.h"
 
 namespace pendrelo {
 namespace {
@@ -114,6 +118,52 @@ TEST_F(Layout, MeasureTextSkipsCodesAndRuby) {
   for (const Row& row : rows) EXPECT_EQ(measureText(e, sj(row.text)), row.units) << row.text;
 }
 
+// The brightest colour channel drawn on the window's text layer between two rows.
+int brightest(const Surface& layer, int top, int bottom) {
+  int most = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < layer.width; ++x) {
+      const uint8_t* p = pixelOf(layer, x, y);
+      if (p[3] != 0) most = std::max({most, int{p[0]}, int{p[1]}, int{p[2]}});
+    }
+  return most;
+}
+
+// Read text is drawn grey (204 for white) on every line of the message, not only its first.
+TEST(ReadColour, EveryLineOfAReadMessageIsGrey) {
+  testing::TempFolder dir;
+  TestEngine t;
+  Engine& e = t.e();
+  e.st.platform.installFolder = dir.path() + "/";
+  ASSERT_TRUE(createNamedBuffers(e));
+  testing::GamePictures frame;
+  frame.layer[0] = testing::solidPng(800, 180, 0x80000000);
+  testing::writeStartupPictures(dir.path(), frame);
+  ASSERT_TRUE(textStartup(e));
+  struct Row {
+    bool read;
+    int expected;
+  } rows[] = {{false, 255}, {true, 204}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.read ? "read" : "unread");
+    e.st.vm.currentScenario = 50;                   // read colours start at block 48
+    e.st.persist.config.m_skip = row.read ? 0 : 1;  // "m_skip" off: every message counts read
+    e.st.persist.config.mcolkidoku = 1;
+    e.st.persist.config.speed = 0;
+    clearPage(e, false);
+    appendPendingLine(e, sj("【名前】"), 0, 0);
+    appendPendingLine(e, sj("あいう"), 0, 0);
+    appendPendingLine(e, sj("えお"), 0, 0);
+    showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, true});
+    const Surface& layer = e.st.text.windows[0].textLayer;
+    ASSERT_FALSE(layer.empty());
+    EXPECT_EQ(brightest(layer, 30, 64), row.expected) << "name line";
+    EXPECT_EQ(brightest(layer, 70, 106), row.expected) << "first text line";
+    EXPECT_EQ(brightest(layer, 107, 143), row.expected) << "second text line";
+  }
+  textShutdown(e);
+}
+
 TEST(TypingSpeed, DelaysBySpeedSetting) {
   int expected[] = {0, 3, 6, 12, 24, 36, 48, 60, 72, 84};
   for (int s = 0; s < 10; ++s) EXPECT_EQ(typeDelayMs(s), expected[s]);
@@ -125,14 +175,33 @@ TEST(TypingSpeed, DelaysBySpeedSetting) {
 namespace pendrelo {
 namespace {
 
+// A message is typed unless "speed" is 0, the command shows it instantly, or input asks for
+// the rest at once: a skip, Enter, or the right button held with "mouse" 1 or 2. Auto mode
+// always types.
 TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
   struct Row {
-    int speed;
-    bool enterHeld;
-    bool instantShow;
-    int typed;
-  } rows[] = {{5, false, false, 3}, {0, false, false, 0}, {5, true, false, 0}, {5, false, true, 0}};
+    const char* state;
+    int speed = 5;
+    bool enterHeld = false, instantShow = false, skipMode = false, ctrlSkip = false, resume = false,
+         rightDown = false, autoMode = false;
+    int mouse = 3;
+    int typed = 0;
+  } rows[] = {
+      {.state = "typed", .typed = 3},
+      {.state = "speed 0", .speed = 0},
+      {.state = "Enter held", .enterHeld = true},
+      {.state = "instant command", .instantShow = true},
+      {.state = "skip mode", .skipMode = true},
+      {.state = "Ctrl skip", .ctrlSkip = true},
+      {.state = "resuming", .resume = true},
+      {.state = "right button, mouse 1", .rightDown = true, .mouse = 1},
+      {.state = "right button, mouse 2", .rightDown = true, .mouse = 2},
+      {.state = "right button, mouse 3", .rightDown = true, .typed = 3},
+      {.state = "auto mode with Enter", .enterHeld = true, .autoMode = true, .typed = 3},
+      {.state = "auto mode with skip", .skipMode = true, .autoMode = true, .typed = 3},
+  };
   for (const Row& row : rows) {
+    SCOPED_TRACE(row.state);
     testing::TestEngine t;
     Engine& e = t.e();
     int typedCount = 0, lastDelay = 0;
@@ -142,11 +211,18 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
       return true;
     };
     e.st.persist.config.speed = row.speed;
-    e.st.input.enter_held = row.enterHeld;
+    e.st.persist.config.mouse = row.mouse;
+    InputState& in = e.st.input;
+    in.enter_held = row.enterHeld;
+    in.skip_mode = row.skipMode;
+    in.ctrl_skip = row.ctrlSkip;
+    in.rightDown = row.rightDown;
+    in.auto_mode = row.autoMode;
+    e.st.vm.resume_to_mark = row.resume;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
     showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, row.instantShow});
-    EXPECT_EQ(typedCount, row.typed) << row.speed << row.enterHeld << row.instantShow;
+    EXPECT_EQ(typedCount, row.typed);
     if (row.typed > 0) {
       EXPECT_EQ(lastDelay, 36);
     }

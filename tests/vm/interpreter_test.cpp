@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/sjis.h"
+#include "text/log_store.h"
 #include "vm/call_stack.h"
 #include "vm/system_screen.h"
 #include "vm/words.h"
@@ -132,6 +133,24 @@ label 10
   EXPECT_EQ(r.vm().frameDepth, 0);
   EXPECT_EQ(r.word(64), 1);  // block 48 seen
   EXPECT_TRUE(r.e().st.shell.inGame);
+}
+
+// Entering a block records the page on screen in the log once: the next message's commit finds
+// the page store empty.
+TEST(Interpreter, EnteringABlockCommitsThePageOnce) {
+  VmRig r;
+  PageStore& page = r.e().st.text.pageStore;
+  std::string line = sjis::fromUtf8("前の頁");
+  std::copy(line.begin(), line.end(), page.lines[0].begin());
+  page.current = 1;
+  r.e().st.text.page_lines = 1;
+  r.load("label 0\n  unless w[1] == 0 jump @done\n  w[1] = 1\n  enter 48\n@done:\n  end\n", 48);
+  r.run();
+  const LogStore& log = r.e().st.text.log;
+  ASSERT_EQ(log.log_write, 1);
+  EXPECT_EQ(std::string(log.logText[0].data()), line);
+  commitPage(r.e());
+  EXPECT_EQ(log.log_write, 1);
 }
 
 TEST(Interpreter, EndOfPlayThroughSetsTheMainMenuReturnTarget) {
