@@ -127,4 +127,8 @@ std::string findFileNoCase(const std::string& folder, std::string_view name) {
   return {};
 }
 
+bool removeFile(const std::string& path) {
+  return ::unlink(path.c_str()) == 0;
+}
+
 }  // namespace pendrelo::host

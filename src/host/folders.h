@@ -23,6 +23,9 @@ std::string instanceLockPath(const std::string& homeFolder);
 // upper-case); empty when neither exists.
 std::string findFileNoCase(const std::string& folder, std::string_view name);
 
+// Removes a file; false when it could not be removed (or was not there).
+bool removeFile(const std::string& path);
+
 // The process's current folder without a trailing '/' ("/" stays "/"); empty when unreadable.
 std::string processCurrentFolder();
 

@@ -1,12 +1,11 @@
 #include "shell/startup.h"
 
-#include <unistd.h>
-
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "core/report_texts.h"
 #include "core/reporters.h"
 #include "core/startup_timings.h"
+#include "host/folders.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
 #include "shell/connect_subsystems.h"
@@ -23,7 +22,7 @@ constexpr uint32_t kMmx = 0x1;
 void removeInstallerLeftovers(Engine& e) {
   std::string temp = e.host.tempFolder();
   if (temp.empty()) return;
-  for (const char* name : {"setup.lst", "quorCopy.exe"}) unlink((temp + name).c_str());
+  for (const char* name : {"setup.lst", "quorCopy.exe"}) host::removeFile(temp + name);
 }
 
 bool processorIsSupported(Engine& e) {

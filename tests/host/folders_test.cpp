@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace pendrelo::host {
 namespace {
 
@@ -39,13 +41,8 @@ class RuntimeDirScope {
 
 class FoldersTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "folders-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::TempFolder temp_;
+  fs::path dir_ = temp_.path();
 };
 
 unsigned modeOf(const std::string& path) {

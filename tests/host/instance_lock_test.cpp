@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace pendrelo::host {
 namespace {
 
@@ -15,14 +17,9 @@ namespace fs = std::filesystem;
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "lock-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  testing::TempFolder temp_;
+  fs::path dir_ = temp_.path();
   std::string path(const char* name) const { return (dir_ / name).string(); }
-  fs::path dir_;
 };
 
 TEST_F(InstanceLockTest, SecondHolderOfTheSameFileWaitsUntilTheFirstLetsGo) {

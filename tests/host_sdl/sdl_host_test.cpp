@@ -10,6 +10,7 @@
 
 #include "host/sdl/sdl_host_impl.h"
 #include "host/sdl/x11_probe.h"
+#include "support/temp_folder.h"
 
 // SDL loads its video drivers with dlopen and unloads them at SDL_Quit, and fontconfig keeps
 // its configuration for the process: what they keep shows as leaks from unknown modules that
@@ -291,8 +292,9 @@ TEST(SdlHostNoDisplay, BoxesGoToStderrAndAnswerYesWhereNobodyCanSeeThem) {
 }
 
 TEST(SdlHostFolders, HomeHoldsTheTemporaryFolderAndTheLock) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sdlhost-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  testing::TempFolder temp;
+  const std::string& pattern = temp.path();
+  ASSERT_FALSE(pattern.empty());
   RunOptions options;
   options.homeFolder = pattern;
   {
@@ -303,7 +305,6 @@ TEST(SdlHostFolders, HomeHoldsTheTemporaryFolderAndTheLock) {
     EXPECT_NE(first.currentFolder(), "");
     EXPECT_NE(first.cpuFeatures() & 1u, 0u);  // every machine we build for has MMX or says so
   }
-  std::filesystem::remove_all(pattern);
 }
 
 }  // namespace

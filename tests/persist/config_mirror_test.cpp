@@ -2,8 +2,8 @@
 
 #include "persist/persist.h"
 #include "platform/registry.h"
-#include "platform/temp_folder.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {

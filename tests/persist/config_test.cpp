@@ -4,8 +4,8 @@
 #include "persist/persist.h"
 #include "persist/system_data_file.h"
 #include "platform/registry.h"
-#include "platform/temp_folder.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {

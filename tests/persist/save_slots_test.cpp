@@ -17,9 +17,9 @@
 #include "persist/state_record.h"
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
-#include "platform/temp_folder.h"
 #include "support/engine_fixture.h"
 #include "support/scenario_files.h"
+#include "support/temp_folder.h"
 #include "vm/assembler.h"
 
 namespace pendrelo {

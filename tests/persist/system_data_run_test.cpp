@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 
 #include "persist/persist.h"
-#include "platform/temp_folder.h"
 #include "support/scenario_files.h"
 #include "support/startup_pictures.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {

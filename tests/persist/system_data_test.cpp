@@ -9,8 +9,8 @@
 #include "persist/system_data_file.h"
 #include "platform/registry.h"
 #include "platform/settings_store.h"
-#include "platform/temp_folder.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <thread>
 
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {

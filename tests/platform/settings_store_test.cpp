@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/run_options.h"
-#include "platform/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
-#include "platform/temp_folder.h"
 #include "support/engine_fixture.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {

@@ -19,7 +19,7 @@ using testing::Bytes;
 using testing::bytesOf;
 using testing::packedEntry;
 using testing::storedEntry;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::TestEngine;
 
 struct LoadCase {
@@ -65,7 +65,7 @@ std::vector<LoadCase> loadCases() {
 TEST(LoadDataEntry, DecodesOrRefusesEachKindOfEntry) {
   for (const LoadCase& c : loadCases()) {
     SCOPED_TRACE(c.name);
-    TempDir dir;
+    TempFolder dir;
     testing::writeFile(dir.file("a.dat"), c.archive);
     TestEngine t;
     std::vector<uint8_t> out;
@@ -84,7 +84,7 @@ TEST(LoadDataEntry, DecodesOrRefusesEachKindOfEntry) {
 }
 
 TEST(LoadDataEntry, RefusesAHostileLengthBeforeAllocating) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), archiveBytes({packedEntry(1, 0xFFFFFFF0u, kLzssPayload)}));
   TestEngine t;
   std::vector<uint8_t> out;
@@ -98,7 +98,7 @@ TEST(LoadDataEntry, RefusesAHostileLengthBeforeAllocating) {
 TEST(LoadDataEntry, EntryReachingPastTheFileIsMissing) {
   Bytes archive = archiveBytes({storedEntry(bytesOf("one")), storedEntry(bytesOf("two"))});
   archive.pop_back();  // the last entry is cut short
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), archive);
   TestEngine t;
   std::vector<uint8_t> out;
@@ -111,7 +111,7 @@ TEST(LoadDataEntry, EntryReachingPastTheFileIsMissing) {
 TEST(LoadDataEntry, EntryLargerThanTheFirstReadBufferGrowsIt) {
   Bytes big(3 * 1024 * 1024);
   for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<uint8_t>(k * 7 + k / 4096);
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), archiveBytes({storedEntry({1}), storedEntry(big)}));
   TestEngine t;
   std::vector<uint8_t> out;
@@ -123,7 +123,7 @@ TEST(LoadDataEntry, EntryLargerThanTheFirstReadBufferGrowsIt) {
 }
 
 TEST(LoadDataEntry, MissingArchiveFailsSilently) {
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   std::vector<uint8_t> out;
   uint32_t length = 0;
@@ -134,7 +134,7 @@ TEST(LoadDataEntry, MissingArchiveFailsSilently) {
 
 TEST(LoadDataEntry, UnreadableSizeTableIsFatalErrorThirteen) {
   for (Bytes archive : {Bytes{}, Bytes{3, 0}, Bytes{3, 0, 0, 0, 9, 0, 0, 0}}) {
-    TempDir dir;
+    TempFolder dir;
     testing::writeFile(dir.file("a.dat"), archive);
     TestEngine t;
     std::vector<uint8_t> out;
@@ -147,7 +147,7 @@ TEST(LoadDataEntry, UnreadableSizeTableIsFatalErrorThirteen) {
 }
 
 TEST(LoadDataEntry, AllocationFailureIsFatalErrorOneWithTheSize) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), archiveBytes({storedEntry(bytesOf("hello"))}));
   TestEngine t;
   t.e().st.resource.readBuffer.resize(kReadBufferInitialSize);
@@ -162,7 +162,7 @@ TEST(LoadDataEntry, AllocationFailureIsFatalErrorOneWithTheSize) {
 }
 
 TEST(LoadDataEntry, ReadFailingPartWayIsFatalErrorThirteen) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), archiveBytes({storedEntry(bytesOf("hello world"))}));
   for (int64_t failAfter : {0, 5}) {
     SCOPED_TRACE(failAfter);
@@ -181,7 +181,7 @@ TEST(LoadDataEntry, ReadFailingPartWayIsFatalErrorThirteen) {
 }
 
 TEST(LoadPictureEntry, HandsThePngPayloadToTheDecoder) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("p.dat"),
                      archiveBytes({packedEntry(0x10, 0, bytesOf("\x89PNG..")),
                                    packedEntry(0x0B, 0, bytesOf("png")), storedEntry({1, 2})}));

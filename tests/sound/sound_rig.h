@@ -12,6 +12,7 @@
 #include "support/archive_writer.h"
 #include "support/engine_fixture.h"
 #include "support/ogg_encode.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo::testing {
 
@@ -28,7 +29,7 @@ inline double gainOf(int32_t hundredthsDb) {
 }
 
 struct SoundRig {
-  TempDir dir;
+  testing::TempFolder dir;
   TestEngine t;
 
   SoundRig(const std::vector<Bytes>& music, const std::vector<Bytes>& voices = {}) {

@@ -11,6 +11,7 @@
 #include "support/archive_writer.h"
 #include "support/engine_fixture.h"
 #include "support/startup_pictures.h"
+#include "support/temp_folder.h"
 #include "vm/opcode_table.h"
 
 namespace pendrelo {
@@ -48,7 +49,7 @@ CharacterRequest request(int picture, int x, int y, int key) {
 
 class Characters : public ::testing::Test {
  protected:
-  TempDir dir;
+  testing::TempFolder dir;
   TestEngine t;
   Engine& e = t.e();
   void SetUp() override {

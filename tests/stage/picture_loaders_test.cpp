@@ -18,7 +18,7 @@ using namespace testing;
 
 class Pictures : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   Engine& e = t.e();
 

@@ -22,7 +22,7 @@ Operands ops(std::initializer_list<int32_t> values) {
 
 class SceneChangeCommands : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   Engine& e = t.e();
   GraphicsState& g = e.st.graphics;

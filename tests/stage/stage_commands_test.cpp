@@ -22,7 +22,7 @@ Operands ops(std::initializer_list<int32_t> values) {
 
 class StageCommands : public ::testing::Test {
  protected:
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   Engine& e = t.e();
   void SetUp() override {

@@ -1,9 +1,5 @@
 #include "support/archive_writer.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -45,16 +41,6 @@ Bytes readFile(const std::string& path) {
 
 Bytes bytesOf(const std::string& text) {
   return Bytes(text.begin(), text.end());
-}
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "pendrelo-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data())) path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace pendrelo::testing

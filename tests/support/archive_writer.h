@@ -1,9 +1,11 @@
-// An archive writer for tests, independent of the engine's and the tool's code: it lays the
-// bytes out by hand so that reader faults cannot hide behind a matching writer fault.
+// The one archive writer of the tests, independent of the engine's and the tool's code: it lays
+// the bytes out by hand so that reader faults cannot hide behind a matching writer fault.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace pendrelo::testing {
 
@@ -20,19 +22,5 @@ inline Bytes storedEntry(const Bytes& data) {
 void writeFile(const std::string& path, const Bytes& bytes);
 Bytes readFile(const std::string& path);
 Bytes bytesOf(const std::string& text);
-
-// A fresh folder under the temporary folder, removed with everything in it at the end.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace pendrelo::testing

@@ -31,14 +31,6 @@ std::string quote(const std::string& s) {
 
 }  // namespace
 
-Bytes storedEntry(const Bytes& data) {
-  Bytes out;
-  put16(out, 0);
-  put32(out, static_cast<uint32_t>(data.size()));
-  out.insert(out.end(), data.begin(), data.end());
-  return out;
-}
-
 Bytes scenarioBlock(const std::vector<std::pair<uint16_t, uint16_t>>& labels, const Bytes& code,
                     const Bytes& strings) {
   Bytes out;
@@ -56,12 +48,7 @@ Bytes scenarioBlock(const std::vector<std::pair<uint16_t, uint16_t>>& labels, co
 }
 
 void writeArchive(const std::string& path, const std::vector<Bytes>& entries) {
-  Bytes out;
-  put32(out, static_cast<uint32_t>(entries.size()));
-  for (const Bytes& e : entries) put32(out, static_cast<uint32_t>(e.size()));
-  for (const Bytes& e : entries) out.insert(out.end(), e.begin(), e.end());
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  writeFile(path, archiveBytes(entries));
 }
 
 void writeBootBlock(const std::string& gameFolder, const Bytes& block5) {

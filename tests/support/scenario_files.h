@@ -1,17 +1,15 @@
-// Writers of small game folders for end-to-end tests. They are independent of the engine's own
-// archive code on purpose, so a fault there cannot cancel out in a test.
+// Writers of small game folders for end-to-end tests, over the tests' own archive writer
+// (archive_writer.h), independent of the engine's archive code.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "support/archive_writer.h"
+
 namespace pendrelo::testing {
 
-using Bytes = std::vector<uint8_t>;
-
-// A packed entry holding data as stored (flags 0).
-Bytes storedEntry(const Bytes& data);
 // A decoded scenario block: header, label table (id, code offset), bytecode, string area.
 Bytes scenarioBlock(const std::vector<std::pair<uint16_t, uint16_t>>& labels, const Bytes& code,
                     const Bytes& strings = {});

@@ -7,8 +7,8 @@
 #include "support/archive_writer.h"
 #include "support/engine_fixture.h"
 #include "support/startup_pictures.h"
-#include "text/log_store.h"
 #include "text/layout.h"
+#include "text/log_store.h"
 #include "text/message_window.h"
 #include "text/text_startup.h"
 
@@ -131,7 +131,7 @@ int brightest(const Surface& layer, int top, int bottom) {
 
 // Read text is drawn grey (204 for white) on every line of the message, not only its first.
 TEST(ReadColour, EveryLineOfAReadMessageIsGrey) {
-  testing::TempDir dir;
+  testing::TempFolder dir;
   TestEngine t;
   Engine& e = t.e();
   e.st.platform.installFolder = dir.path() + "/";
@@ -219,7 +219,6 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
     in.rightDown = row.rightDown;
     in.auto_mode = row.autoMode;
     e.st.vm.resume_to_mark = row.resume;
-    typedCount = 0;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
     showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, row.instantShow});

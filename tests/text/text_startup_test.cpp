@@ -16,7 +16,7 @@ namespace {
 using namespace testing;
 
 TEST(TextStartup, LoadsTheStartUpPicturesTheTestHelperWrites) {
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   Engine& e = t.e();
   e.st.platform.installFolder = dir.path() + "/";
@@ -34,7 +34,7 @@ TEST(TextStartup, LoadsTheStartUpPicturesTheTestHelperWrites) {
 }
 
 TEST(TextStartup, AFolderWithoutThemIsAFatalErrorNamingThePicture) {
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   Engine& e = t.e();
   e.st.platform.installFolder = dir.path() + "/";

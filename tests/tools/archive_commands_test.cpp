@@ -11,6 +11,7 @@
 #include "support/archive_writer.h"
 #include "support/ogg_encode.h"
 #include "support/paths.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {
@@ -21,7 +22,7 @@ using testing::bytesOf;
 using testing::packedEntry;
 using testing::readFile;
 using testing::storedEntry;
-using testing::TempDir;
+using testing::TempFolder;
 
 struct ToolRun {
   int exitCode = -1;
@@ -35,7 +36,7 @@ std::string quoted(const std::string& s) {
   return q + "'";
 }
 
-ToolRun runTool(const TempDir& dir, const std::vector<std::string>& args) {
+ToolRun runTool(const TempFolder& dir, const std::vector<std::string>& args) {
   std::string command = quoted(testing::toolBinary());
   for (const std::string& a : args) command += " " + quoted(a);
   command += " >" + quoted(dir.file("stdout")) + " 2>" + quoted(dir.file("stderr"));
@@ -70,7 +71,7 @@ Bytes sampleArchive() {
 }
 
 TEST(ToolList, PrintsEverySlotOfTheSizeTable) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), sampleArchive());
   ToolRun run = runTool(dir, {"list", dir.file("a.dat")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -96,7 +97,7 @@ struct ExtractCase {
 };
 
 TEST(ToolExtract, DecodesLikeTheDataLoaderOrLeavesNoOutput) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), sampleArchive());
   const ExtractCase cases[] = {
       {"stored", "0", false, 0, "stored"},
@@ -129,7 +130,7 @@ TEST(ToolExtract, DecodesLikeTheDataLoaderOrLeavesNoOutput) {
 }
 
 TEST(ToolExtract, EntryOfThreeMegabytes) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), sampleArchive());
   ASSERT_EQ(runTool(dir, {"extract", dir.file("a.dat"), "6", dir.file("big")}).exitCode, 0);
   Bytes big = readFile(dir.file("big"));
@@ -138,7 +139,7 @@ TEST(ToolExtract, EntryOfThreeMegabytes) {
 }
 
 TEST(ToolExtract, CountOfZeroHasNoEntries) {
-  TempDir dir;
+  TempFolder dir;
   testing::writeFile(dir.file("a.dat"), archiveBytes({}));
   ToolRun run = runTool(dir, {"extract", dir.file("a.dat"), "0", dir.file("out")});
   EXPECT_EQ(run.exitCode, 1);
@@ -146,7 +147,7 @@ TEST(ToolExtract, CountOfZeroHasNoEntries) {
 }
 
 TEST(ToolPack, RoundTripsEveryKindOfEntry) {
-  TempDir dir;
+  TempFolder dir;
   std::string text;
   for (int k = 0; k < 5000; ++k) text += "line " + std::to_string(k % 37) + " of the scene\n";
   testing::writeFile(dir.file("text"), bytesOf(text));
@@ -185,7 +186,7 @@ TEST(ToolPack, RoundTripsEveryKindOfEntry) {
 }
 
 TEST(ToolPack, RefusesWhatItCannotRead) {
-  TempDir dir;
+  TempFolder dir;
   ToolRun run = runTool(dir, {"pack", dir.file("out.dat"), dir.file("absent")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(exists(dir.file("out.dat")));
@@ -199,7 +200,7 @@ namespace pendrelo {
 namespace {
 
 TEST(ToolPlay, DecodesSoundEntriesAsTheEngineDoesOrLeavesNoOutput) {
-  TempDir dir;
+  testing::TempFolder dir;
   using testing::encodeOgg;
   using testing::soundEntry;
   using testing::tone;

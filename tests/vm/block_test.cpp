@@ -17,7 +17,7 @@ namespace {
 using testing::archiveBytes;
 using testing::Bytes;
 using testing::storedEntry;
-using testing::TempDir;
+using testing::TempFolder;
 using testing::TestEngine;
 
 using Labels = std::vector<std::pair<uint16_t, uint16_t>>;  // (labelId, codeOffset)
@@ -47,7 +47,7 @@ struct ScenarioFixture {
     testing::writeFile(dir.file(name), archiveBytes(blocks));
     t.e().st.platform.installFolder = dir.path();
   }
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   Engine& e() { return t.e(); }
 };
@@ -93,7 +93,7 @@ TEST(EnterBlock, FindsAnUpperCaseArchiveName) {
 }
 
 TEST(EnterBlock, MissingScenarioArchiveIsFatalErrorTwoWithThePath) {
-  TempDir dir;
+  TempFolder dir;
   TestEngine t;
   t.e().st.platform.installFolder = dir.path();
   EXPECT_EQ(enterBlock(t.e(), 5, 0), 0);

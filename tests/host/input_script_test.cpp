@@ -1,0 +1,91 @@
+// The headless host's input-script parser: every line kind becomes the messages a real window
+// would receive, and a bad line is refused with its number.
+#include "host/headless/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pendrelo::host {
+namespace {
+
+std::vector<MsgKind> kindsOf(const InputScript& s) {
+  std::vector<MsgKind> kinds;
+  for (const ScriptEvent& ev : s.events)
+    if (ev.kind == ScriptEvent::Kind::Message) kinds.push_back(ev.message.kind);
+  return kinds;
+}
+
+TEST(InputScript, EveryLineKindBecomesItsMessages) {
+  struct Case {
+    const char* line;
+    std::vector<MsgKind> kinds;
+    int32_t code;  // of the last message
+  } cases[] = {
+      {"5 click 400 300", {MsgKind::MouseMove, MsgKind::LButtonDown, MsgKind::LButtonUp}, 0},
+      {"5 rclick 1 2", {MsgKind::MouseMove, MsgKind::RButtonDown, MsgKind::RButtonUp}, 0},
+      {"5 press 10 20 right", {MsgKind::MouseMove, MsgKind::RButtonDown}, 0},
+      {"5 release 30 20", {MsgKind::MouseMove, MsgKind::LButtonUp}, 0},
+      {"5 move 10 20", {MsgKind::MouseMove}, 0},
+      {"5 down Return", {MsgKind::KeyDown}, vk::kReturn},
+      {"5 up Numpad3", {MsgKind::KeyUp}, vk::kNumpad0 + 3},
+      {"5 down Alt+F4", {MsgKind::SysKeyDown}, vk::kF4},
+      {"5 wheel -1", {MsgKind::MouseWheel}, -120},
+      {"5 close", {MsgKind::Close}, 0},
+      {"5 minimise", {MsgKind::SizeMinimised}, 0},
+      {"5 shot out/a.png  # a comment", {}, 0},
+      {"# only a comment", {}, 0},
+  };
+  for (const Case& c : cases) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(parseInputScript(c.line, s, error)) << c.line << ": " << error;
+    EXPECT_EQ(kindsOf(s), c.kinds) << c.line;
+    if (!c.kinds.empty()) {
+      EXPECT_EQ(s.events.back().message.code, c.code) << c.line;
+    }
+  }
+}
+
+TEST(InputScript, ShotsDumpsAndAnswersKeepTheirOrder) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(
+      parseInputScript("answer no\n10 shot a.png\n20 dump b.json\n30 answer ok\n", s, error))
+      << error;
+  ASSERT_EQ(s.events.size(), 2u);
+  EXPECT_EQ(s.events[0].kind, ScriptEvent::Kind::Shot);
+  EXPECT_EQ(s.events[0].path, "a.png");
+  EXPECT_EQ(s.events[1].kind, ScriptEvent::Kind::Dump);
+  EXPECT_EQ(s.events[1].time, 20u);
+  EXPECT_EQ(s.answers, (std::deque<std::string>{"no", "ok"}));
+}
+
+TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
+  const char* bad[] = {
+      "click 1 2",             // no time
+      "-5 click 1 2",          // negative time
+      "5",                     // no event
+      "5 jump",                // unknown event
+      "5 click 1",             // half a point
+      "5 down Hyper",          // unknown key
+      "5 wheel up",            // notches are a number
+      "5 shot",                // no file name
+      "answer maybe",          // yes, no or ok
+      "10 move 1 1\n5 close",  // times must rise
+  };
+  for (const char* text : bad) {
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(parseInputScript(text, s, error)) << text;
+    EXPECT_FALSE(error.empty()) << text;
+  }
+  InputScript s;
+  std::string error;
+  EXPECT_FALSE(parseInputScript("1 close\n2 close\n3 fly\n", s, error));
+  EXPECT_EQ(error.rfind("3:", 0), 0u) << error;
+}
+
+}  // namespace
+}  // namespace pendrelo::host
