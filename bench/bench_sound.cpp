@@ -4,7 +4,6 @@
 // decode of the same eight streams. `cpu_share` is the CPU time spent per second of sound; the
 // goal is well under 2 % of one core, that is well under 20 ms.
 #include <benchmark/benchmark.h>
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "host/audio_rings.h"
 #include "host/headless/headless_host.h"
 #include "sound/sound_device.h"
+#include "support/ogg_encode.h"
 
 namespace pendrelo {
 namespace {
@@ -25,65 +25,20 @@ constexpr int kSlots = 8;
 constexpr int kSeconds = 10;
 constexpr size_t kSecondBytes = 176400;
 
-// Ten seconds of a chord with a melody over it, different per slot, as Ogg Vorbis (q 0.3).
+// Ten seconds of a chord with a melody over it, different per slot, as Ogg Vorbis.
 Bytes musicStream(int slot) {
-  vorbis_info info;
-  vorbis_info_init(&info);
-  vorbis_encode_init_vbr(&info, 2, 44100, 0.3f);
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state os;
-  ogg_stream_init(&os, slot + 1);
-  ogg_packet a, b, c;
-  vorbis_analysis_headerout(&dsp, &comment, &a, &b, &c);
-  ogg_stream_packetin(&os, &a);
-  ogg_stream_packetin(&os, &b);
-  ogg_stream_packetin(&os, &c);
-  Bytes out;
-  ogg_page page;
-  auto put = [&out](const ogg_page& p) {
-    out.insert(out.end(), p.header, p.header + p.header_len);
-    out.insert(out.end(), p.body, p.body + p.body_len);
-  };
-  while (ogg_stream_flush(&os, &page) != 0) put(page);
   const size_t frames = 44100 * kSeconds;
-  for (size_t at = 0;; at += 4096) {
-    const size_t n = at < frames ? std::min<size_t>(4096, frames - at) : 0;
-    if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-      for (size_t i = 0; i < n; ++i) {
-        const double t = static_cast<double>(at + i) / 44100;
-        const double root = 110.0 * (1 + slot * 0.125), note = root * (4 + std::floor(t * 2));
-        const float v = static_cast<float>(0.1 * std::sin(2 * M_PI * root * t) +
-                                           0.1 * std::sin(2 * M_PI * root * 1.25 * t) +
-                                           0.1 * std::sin(2 * M_PI * note * t));
-        buf[0][i] = v;
-        buf[1][i] = v * 0.8f;
-      }
-    }
-    vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet p;
-      while (vorbis_bitrate_flushpacket(&dsp, &p) != 0) {
-        ogg_stream_packetin(&os, &p);
-        while (ogg_stream_pageout(&os, &page) != 0) put(page);
-      }
-    }
-    if (n == 0) break;
+  std::vector<int16_t> samples(frames * 2);
+  for (size_t i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / 44100;
+    const double root = 110.0 * (1 + slot * 0.125), note = root * (4 + std::floor(t * 2));
+    const double v = 0.1 * std::sin(2 * M_PI * root * t) +
+                     0.1 * std::sin(2 * M_PI * root * 1.25 * t) +
+                     0.1 * std::sin(2 * M_PI * note * t);
+    samples[2 * i] = static_cast<int16_t>(v * 32767);
+    samples[2 * i + 1] = static_cast<int16_t>(v * 0.8 * 32767);
   }
-  while (ogg_stream_flush(&os, &page) != 0) put(page);
-  ogg_stream_clear(&os);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return out;
+  return testing::encodeOgg(samples, 2, 44100);
 }
 
 const std::vector<Bytes>& streams() {
