@@ -61,7 +61,6 @@ bool initialise(Engine& e) {
   configMirrorWrite(e);
   word(e, 15) &= static_cast<uint16_t>(~0x0001);
   clearInputFlags(e);
-  installInputOverlay(e);
   s.minimised = false;
   e.st.graphics.displayState = 0;
   for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;

@@ -8,6 +8,7 @@
 #include "core/reporters.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
+#include "shell/connect_subsystems.h"
 #include "shell/game_loop.h"
 
 namespace pendrelo {
@@ -79,6 +80,7 @@ void shutdownProcess(Engine& e) {
 }  // namespace
 
 StartResult runEngine(Engine& e) {
+  connectSubsystems(e);
   ShellState& s = e.st.shell;
   s.startMode = 1;
   e.host.sleepMs(1);

@@ -37,8 +37,6 @@ void loadFontSettings(Engine& e) {
 bool textStartup(Engine& e) {
   TextState& t = e.st.text;
   loadFontSettings(e);
-  installTextLayers(e);
-  installStageLayers(e);
   t.current_window = 0;
   t.visibleWindows.clear();
   // A game folder without its start-up pictures would otherwise end the game in silence; the

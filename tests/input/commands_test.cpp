@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "base/le.h"
-#include "input/text_link.h"
 #include "input_fixture.h"
 #include "vm/assembler.h"
 #include "vm/interpreter.h"
@@ -13,7 +12,7 @@ namespace {
 using testing::InputEngine;
 
 struct Rig : InputEngine {
-  explicit Rig(const std::string& script = "") : InputEngine(script) { installTextLink(e()); }
+  explicit Rig(const std::string& script = "") : InputEngine(script) {}
   void run(std::string_view source, int number = 5) {
     AssembledBlock block;
     std::string error;
