@@ -1,7 +1,9 @@
 // State of the engine shell: start-up, the game loop, the pump step and the window procedure.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pendrelo {
@@ -23,7 +25,12 @@ struct Report {
   std::string text;  // UTF-8
 };
 
+struct Engine;
+
 struct ShellState {
+  // The game's own message box (installed by the composition root): text (Shift-JIS), kind 0 OK
+  // or 4 Yes/No; the answer 1, 6 or 7, or -1 when it cannot be shown.
+  std::function<int(Engine& e, std::string_view text, int kind)> gameMessageBox;
   int startMode = 1;  // 1 normal, 2 "/s", 3 "/b"; 0 once consumed
   std::string currentFolder;
   int runState = kRunning;

@@ -429,6 +429,16 @@ std::vector<PendingLine> pageLinesAt(Engine& e, int message) {
   return lines;
 }
 
+// The log view remembers which log line each of its display lines shows.
+void noteDisplayLines(TextState& t, int logIndex, int firstLine) {
+  LogView& v = t.logView;
+  int last = std::min(t.page_lines, kLogViewLines - 1);
+  for (int k = std::max(firstLine, 0); k <= last; ++k) {
+    v.displayLog[static_cast<size_t>(k)] = logIndex;
+    v.displayFirst[static_cast<size_t>(k)] = firstLine;
+  }
+}
+
 }  // namespace
 
 bool hangingCharacter(uint16_t code, int entries) {
@@ -495,6 +505,7 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
   bool previousLarge = false;
   for (size_t i = 0; i < lines.size() && !layout.stopped; ++i) {
     if (layout.pageFull()) {
+      if (mode == 2) break;  // the log view's last display line is used
       if (mode == 0) commitPage(e);
       clearPage(e, true);
     }
@@ -508,7 +519,9 @@ void showMessage(Engine& e, int message, int mode, ShowOptions options) {
     layout.nameLine =
         t.page_lines == 0 && i == 0 && (t.name_shown || t.empty_name) && layout.c.hasNameLine != 0;
     if (mode == 2 && startsWith(lines[i].text, "【】") && lines[i].text.size() == 4) continue;
+    int firstLine = t.page_lines;
     previousLarge = layout.layoutText(lines[i].text, previousLarge) == 2;
+    if (mode == 2) noteDisplayLines(t, (message + static_cast<int>(i)) % kLogSize, firstLine);
     if (layout.stopped) break;
     if (mode == 0) layout.closeStoreLine();
     t.page_lines += 1;

@@ -21,6 +21,12 @@ struct ScriptEvent {
 struct InputScript {
   std::vector<ScriptEvent> events;  // in rising time order
   std::deque<std::string> answers;  // "yes", "no", "ok", in order
+  // "TIME answer WORD": answers the game's own message box once the clock reaches TIME.
+  struct TimedAnswer {
+    uint32_t time = 0;
+    std::string word;
+  };
+  std::deque<TimedAnswer> timedAnswers;
 };
 
 // Parses a script; on a bad line returns false with "LINE: why" in error.
