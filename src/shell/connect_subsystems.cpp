@@ -160,6 +160,7 @@ void connectSound(Engine& e) {
   h.effectsPlayingOnce = nullptr;
   h.stopChannel = nullptr;
   h.replayVoice = nullptr;
+  h.playVoice = nullptr;  // a logged voice number played again (the log view's lines)
   h.bgmIsPlaying = nullptr;
   h.bgmClearLoop = nullptr;
   h.bgmStopNow = nullptr;

@@ -228,6 +228,8 @@ struct Layout {
   }
 
   void typeDelay(uint16_t code) {
+    // A page drawn again (restored windows, the log view) appears at once.
+    if (redrawing()) return;
     int speed = options.instant ? 0 : e.st.persist.config.speed;
     if (cur.instant != 0 || nameLine || code == ' ' || code == kIdeographicSpace || speed == 0)
       return;
