@@ -5,7 +5,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 # Debian packages the engine, its tools and its tests are built from.
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
-  libsdl2-dev libfreetype-dev libfontconfig-dev fonts-ipafont
+  libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libpng-dev zlib1g-dev nlohmann-json3-dev)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev xvfb xauth)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/engine.h"
+#include "core/startup_timings.h"
 #include "host/headless/headless_host.h"
 #include "shell/command_line.h"
 #include "shell/dump.h"
@@ -73,6 +74,7 @@ int run(RunOptions options) {
     std::fprintf(stderr, "pendrelo: %s\n", error.c_str());
     return 2;
   }
+  if (options.timings) noteStartupStep("host ready");
   auto engine = std::make_unique<Engine>(*host, options);
   if (headless)
     headless->setDumpHandler([&engine](const std::string& path) { writeDump(*engine, path); });
@@ -92,6 +94,7 @@ int run(RunOptions options) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl = parseCommandLine(args);
+  if (cl.options.timings) noteStartupStep("main");
   if (!cl.error.empty()) {
     std::fprintf(stderr, "pendrelo: %s\n%s", cl.error.c_str(), commandLineHelp());
     return 2;

@@ -18,6 +18,7 @@ struct RunOptions {
   std::string dumpPath;           // --dump
   std::string screenshotPath;     // --screenshot
   int startMode = 1;              // from "/s" and "/b"
+  bool timings = false;           // --timings: start-up steps on stderr
 };
 
 }  // namespace pendrelo

@@ -79,14 +79,23 @@ WriteResult writeFileAtomically(const std::string& path, std::span<const uint8_t
   return WriteResult::Ok;
 }
 
-PrefixReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out) {
+PrefixReadResult readFilePrefix(const std::string& path, size_t maxBytes,
+                                std::vector<uint8_t>& out) {
   out.clear();
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.ok()) return errno == ENOENT ? PrefixReadResult::Missing : PrefixReadResult::CannotOpen;
-  out.resize(maxBytes);
+  // Sized from the file rather than from the limit: a limit of megabytes would otherwise be
+  // zeroed and faulted in for a file of a few kilobytes, on every start. One byte more than
+  // the size lets the read that finds the end land in the buffer; files that grow (or report
+  // no size) make it double.
+  struct stat st {};
+  const size_t known =
+      fstat(fd.get(), &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  out.resize(std::min(maxBytes, known > 0 ? known + 1 : size_t{4096}));
   size_t done = 0;
   while (done < maxBytes) {
-    const ssize_t n = ::read(fd.get(), out.data() + done, maxBytes - done);
+    if (done == out.size()) out.resize(std::min(maxBytes, out.size() * 2));
+    const ssize_t n = ::read(fd.get(), out.data() + done, out.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       out.resize(done);

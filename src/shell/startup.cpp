@@ -6,6 +6,7 @@
 #include "core/engine.h"
 #include "core/report_texts.h"
 #include "core/reporters.h"
+#include "core/startup_timings.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
 #include "shell/connect_subsystems.h"
@@ -82,19 +83,27 @@ void shutdownProcess(Engine& e) {
 StartResult runEngine(Engine& e) {
   connectSubsystems(e);
   ShellState& s = e.st.shell;
+  auto step = [&e](const char* name) {
+    if (e.options.timings) noteStartupStep(name);
+  };
   s.startMode = 1;
   e.host.sleepMs(1);
   if (!e.host.acquireInstanceLock(kInstanceWaitMs)) return StartResult::OtherInstance;
+  step("instance lock");
   removeInstallerLeftovers(e);
   if (!processorIsSupported(e)) return StartResult::Failed;
   if (!workingFolder(e)) return StartResult::Failed;
   resetShellState(e);
   s.startMode = e.options.startMode;
   if (!platformStartup(e)) return StartResult::Failed;
+  step("platform start-up (settings, game files)");
   configLoad(e);
   host::ScreenSize screen = e.host.screenSize();
   placementAndSystemDataLoad(e, screen.width, screen.height);
-  if (createWindowAndTimer(e)) gameLoop(e);
+  step("configuration and system data");
+  const bool windowReady = createWindowAndTimer(e);
+  step("window and timer");
+  if (windowReady) gameLoop(e);
   shutdownProcess(e);
   return StartResult::Ran;
 }

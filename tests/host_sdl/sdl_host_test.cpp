@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/sdl/sdl_host_impl.h"
+#include "host/sdl/x11_probe.h"
 
 // SDL loads its video drivers with dlopen and unloads them at SDL_Quit, and fontconfig keeps
 // its configuration for the process: what they keep shows as leaks from unknown modules that
@@ -20,14 +21,18 @@ extern "C" const char* __asan_default_options() {
 namespace pendrelo::host::sdl {
 namespace {
 
-class SdlHostTest : public ::testing::Test {
+// Every test of a window runs on both presentation paths.
+class SdlHostTest : public ::testing::TestWithParam<PresentPath> {
  protected:
   void SetUp() override {
     unsetenv("PENDRELO_SCALE");
+    setenv(kPresentPathVariable, pathVariable(GetParam()), 1);
     host_ = std::make_unique<SdlHost>(RunOptions{});
     if (!host_->createWindow(WindowSpec{"Sorvane"})) {
       host_.reset();
-      GTEST_SKIP() << "no display to open a window on";
+      GTEST_SKIP() << "no display to open a window on: " << SDL_GetError() << " video "
+                   << SDL_WasInit(SDL_INIT_VIDEO) << " driver "
+                   << (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none");
     }
   }
 
@@ -43,8 +48,42 @@ class SdlHostTest : public ::testing::Test {
     return false;
   }
 
+  void TearDown() override {
+    host_.reset();
+    unsetenv(kPresentPathVariable);
+  }
+
+  static const char* pathVariable(PresentPath path) {
+    return path == PresentPath::Accelerated ? "accelerated" : "surface";
+  }
+
+  // The R,G,B the window shows at (x, y) of the window.
+  uint32_t shownPixel(int x, int y) {
+    uint32_t pixel = 0;
+    EXPECT_TRUE(host_->presenter()->readPixels(SDL_Rect{x, y, 1, 1}, &pixel));
+    return pixel & 0xFFFFFFu;
+  }
+
   std::unique_ptr<SdlHost> host_;
 };
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, SdlHostTest,
+                         ::testing::Values(PresentPath::Accelerated, PresentPath::Surface),
+                         [](const auto& info) {
+                           return std::string(info.param == PresentPath::Accelerated ? "Accelerated"
+                                                                                     : "Surface");
+                         });
+
+// B,G,R = 10, 20, 30 everywhere, stored bottom-up.
+std::vector<uint8_t> plainPicture() {
+  std::vector<uint8_t> pixels(kPictureWidth * 3 * kPictureHeight);
+  for (size_t i = 0; i < pixels.size(); i += 3) {
+    pixels[i] = 10;
+    pixels[i + 1] = 20;
+    pixels[i + 2] = 30;
+  }
+  return pixels;
+}
 
 void pushKey(SDL_Keycode sym, SDL_Scancode scancode, Uint32 type = SDL_KEYDOWN) {
   SDL_Event e{};
@@ -61,7 +100,8 @@ void pushWindowEvent(Uint8 which) {
   SDL_PushEvent(&e);
 }
 
-TEST_F(SdlHostTest, WindowIsTitledHiddenUntilShownAndPictureSized) {
+TEST_P(SdlHostTest, WindowIsTitledHiddenUntilShownAndPictureSized) {
+  EXPECT_EQ(host_->presenter()->path(), GetParam());
   EXPECT_STREQ(SDL_GetWindowTitle(host_->window()), "Sorvane");
   WindowStatus status = host_->windowStatus();
   EXPECT_TRUE(status.exists);
@@ -74,31 +114,75 @@ TEST_F(SdlHostTest, WindowIsTitledHiddenUntilShownAndPictureSized) {
   EXPECT_EQ(w / kPictureWidth, h / kPictureHeight);
 }
 
-TEST_F(SdlHostTest, PresentedPictureReachesTheWindow) {
+TEST_P(SdlHostTest, PresentedPictureReachesTheWindow) {
   host_->showWindow(true);
-  // Blue, green, red = 10, 20, 30 everywhere, stored bottom-up.
-  std::vector<uint8_t> pixels(kPictureWidth * 3 * kPictureHeight);
-  for (size_t i = 0; i < pixels.size(); i += 3) {
-    pixels[i] = 10;
-    pixels[i + 1] = 20;
-    pixels[i + 2] = 30;
-  }
+  const std::vector<uint8_t> pixels = plainPicture();
   host_->present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
                  Rect{0, 0, 400, 300});
-  SDL_Renderer* renderer = SDL_GetRenderer(host_->window());
-  ASSERT_NE(renderer, nullptr);
-  uint32_t inside = 0, outside = 0;
   int w = 0, h = 0;
   SDL_GetWindowSize(host_->window(), &w, &h);
   const int scale = w / kPictureWidth;
-  SDL_Rect a{10 * scale, 10 * scale, 1, 1}, b{700 * scale, 500 * scale, 1, 1};
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, &a, SDL_PIXELFORMAT_ARGB8888, &inside, 4), 0);
-  ASSERT_EQ(SDL_RenderReadPixels(renderer, &b, SDL_PIXELFORMAT_ARGB8888, &outside, 4), 0);
-  EXPECT_EQ(inside & 0xFFFFFF, 0x1E140Au);
-  EXPECT_EQ(outside & 0xFFFFFF, 0u);
+  EXPECT_EQ(shownPixel(10 * scale, 10 * scale), 0x1E140Au);
+  EXPECT_EQ(shownPixel(399 * scale, 299 * scale), 0x1E140Au);
+  EXPECT_EQ(shownPixel(400 * scale, 299 * scale), 0u);
+  EXPECT_EQ(shownPixel(700 * scale, 500 * scale), 0u);
 }
 
-TEST_F(SdlHostTest, EventsArriveAsMessagesAndTimersTick) {
+TEST_P(SdlHostTest, FullScreenLetterboxesThePicture) {
+  host_.reset();
+  host_ = std::make_unique<SdlHost>(RunOptions{});
+  WindowSpec spec{"Sorvane"};
+  spec.fullScreen = true;
+  ASSERT_TRUE(host_->createWindow(spec));
+  host_->showWindow(true);
+  const std::vector<uint8_t> pixels = plainPicture();
+  int w = 0, h = 0;
+  // The window takes the screen's size a few events later; the engine presents meanwhile.
+  for (int i = 0; i < 50; ++i) {
+    Message m;
+    while (host_->takeMessage(m, 0)) {
+    }
+    host_->present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
+                   Rect{0, 0, kPictureWidth, kPictureHeight});
+    host_->sleepMs(10);
+    host_->presenter()->outputSize(w, h);
+    if (i >= 10 && w > kPictureWidth && h > kPictureHeight) break;
+  }
+  if (w <= kPictureWidth || h <= kPictureHeight) GTEST_SKIP() << "the screen is no larger";
+  if (GetParam() == PresentPath::Accelerated && onVirtualXServer(host_->window())) {
+    // Seen on Xvfb: software GL keeps drawing into the window's first 800 x 600 after it
+    // took the whole screen. Only desktops with a GPU choose this path by themselves.
+    GTEST_SKIP() << "GL does not follow a full-screen window on a virtual X server";
+  }
+  const Viewport view = fitViewport(w, h, kMaxScale);
+  std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
+  ASSERT_TRUE(host_->presenter()->readPixels(SDL_Rect{0, 0, w, h}, shown.data()));
+  auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x] & 0xFFFFFFu; };
+  const int right = view.x + kPictureWidth * view.scale;
+  const int bottom = view.y + kPictureHeight * view.scale;
+  EXPECT_EQ(at(view.x, view.y), 0x1E140Au);
+  EXPECT_EQ(at(right - 1, bottom - 1), 0x1E140Au);
+  EXPECT_EQ(at(w - 1, h - 1), 0u);
+  if (view.x > 0) {
+    EXPECT_EQ(at(view.x - 1, view.y), 0u);
+  }
+  if (view.y > 0) {
+    EXPECT_EQ(at(view.x, view.y - 1), 0u);
+  }
+  // The pointer maps back through the same margins.
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = view.x + 5 * view.scale;
+  e.button.y = view.y + 7 * view.scale;
+  SDL_PushEvent(&e);
+  Message m;
+  ASSERT_TRUE(takeUntil(MsgKind::LButtonDown, m));
+  EXPECT_EQ(m.x, 5);
+  EXPECT_EQ(m.y, 7);
+}
+
+TEST_P(SdlHostTest, EventsArriveAsMessagesAndTimersTick) {
   pushKey(SDLK_KP_0, SDL_SCANCODE_KP_0);
   Message m;
   ASSERT_TRUE(takeUntil(MsgKind::KeyDown, m));
@@ -117,7 +201,7 @@ TEST_F(SdlHostTest, EventsArriveAsMessagesAndTimersTick) {
   EXPECT_TRUE(takeUntil(MsgKind::Destroy, m));
 }
 
-TEST_F(SdlHostTest, MessageBoxIsAnsweredFromTheKeyboardAndTheCloseBox) {
+TEST_P(SdlHostTest, MessageBoxIsAnsweredFromTheKeyboardAndTheCloseBox) {
   struct Case {
     Buttons buttons;
     SDL_Keycode key;  // 0: the close box
@@ -148,7 +232,7 @@ TEST_F(SdlHostTest, MessageBoxIsAnsweredFromTheKeyboardAndTheCloseBox) {
   EXPECT_FALSE(takeUntil(MsgKind::Close, m));
 }
 
-TEST_F(SdlHostTest, WindowChangesDuringTheBoxReachTheEngineAfterwards) {
+TEST_P(SdlHostTest, WindowChangesDuringTheBoxReachTheEngineAfterwards) {
   host_->showWindow(true);
   pushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
   pushKey(SDLK_y, SDL_SCANCODE_Y);

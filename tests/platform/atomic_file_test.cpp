@@ -1,9 +1,13 @@
 #include "platform/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include "platform/temp_folder.h"
 
@@ -91,7 +95,48 @@ TEST(AtomicFile, ReadPrefixStopsAtTheLimitOrTheEnd) {
   EXPECT_EQ(out, pattern(50, 8));
   EXPECT_EQ(readFilePrefix(file, 20, out), PrefixReadResult::Ok);
   EXPECT_EQ(out.size(), 20u);
-  EXPECT_EQ(readFilePrefix(dir.path(), 20, out), PrefixReadResult::Failed);  // a folder reads EISDIR
+  EXPECT_EQ(readFilePrefix(dir.path(), 20, out),
+            PrefixReadResult::Failed);  // a folder reads EISDIR
+}
+
+TEST(AtomicFile, ReadPrefixTakesWholeFilesOfAnySizeUpToTheLimit) {
+  TempFolder dir;
+  const std::string file = dir / "data.bin";
+  struct Row {
+    size_t size, limit, expected;
+  };
+  for (const Row& row :
+       {Row{0, 100, 0}, Row{4095, 1 << 20, 4095}, Row{4096, 1 << 20, 4096},
+        Row{70000, 1 << 20, 70000}, Row{70000, 70000, 70000}, Row{70000, 69999, 69999}}) {
+    writeBytes(file, pattern(row.size, 3));
+    std::vector<uint8_t> out;
+    ASSERT_EQ(readFilePrefix(file, row.limit, out), PrefixReadResult::Ok) << row.size;
+    const std::vector<uint8_t> whole = pattern(row.size, 3);
+    EXPECT_EQ(out, std::vector<uint8_t>(whole.begin(), whole.begin() + row.expected))
+        << row.size << " bytes, limit " << row.limit;
+  }
+}
+
+TEST(AtomicFile, ReadPrefixTakesAStreamThatReportsNoSize) {
+  TempFolder dir;
+  const std::string fifo = dir / "stream";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::vector<uint8_t> sent = pattern(20000, 4);
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY);
+    if (fd < 0) return;
+    size_t done = 0;
+    while (done < sent.size()) {
+      const ssize_t n = ::write(fd, sent.data() + done, sent.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+  });
+  std::vector<uint8_t> out;
+  EXPECT_EQ(readFilePrefix(fifo, 1 << 20, out), PrefixReadResult::Ok);
+  writer.join();
+  EXPECT_EQ(out, sent);
 }
 
 }  // namespace

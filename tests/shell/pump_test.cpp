@@ -183,6 +183,15 @@ TEST(CommandLine, StartSwitchesCountOnlyAsWholeArguments) {
   }
 }
 
+TEST(CommandLine, TimingsIsASwitchOffByDefault) {
+  EXPECT_FALSE(parseCommandLine({"--headless"}).options.timings);
+  const CommandLine cl = parseCommandLine({"--timings", "--game", "/srv/game"});
+  EXPECT_TRUE(cl.error.empty()) << cl.error;
+  EXPECT_TRUE(cl.options.timings);
+  EXPECT_EQ(cl.options.gameFolder, "/srv/game");
+  EXPECT_NE(std::string(commandLineHelp()).find("--timings"), std::string::npos);
+}
+
 TEST(CommandLine, BadArgumentsAreRefused) {
   for (std::vector<std::string> args :
        std::vector<std::vector<std::string>>{{"--passes", "0"},

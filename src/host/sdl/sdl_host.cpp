@@ -1,12 +1,16 @@
 #include "host/sdl/sdl_host.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
+#include "core/startup_timings.h"
 #include "host/folders.h"
 #include "host/sdl/cpu_features.h"
+#include "host/sdl/present_path.h"
 #include "host/sdl/sdl_host_impl.h"
+#include "host/sdl/x11_probe.h"
 
 namespace pendrelo::host {
 
@@ -34,10 +38,6 @@ void setHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
-SDL_Rect toSdl(Rect r) {
-  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
-}
-
 // SDL falls back to drivers that show nothing when there is no display. Nobody could see the
 // window or answer a box there, so they count as no display unless asked for by name.
 bool invisibleDriver() {
@@ -50,7 +50,9 @@ bool invisibleDriver() {
 
 SdlHost::SdlHost(const RunOptions& options) : options_(options) {
   setHints();
-  SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS);
+  // No SDL_INIT_TIMER: its thread serves only SDL_AddTimer, and the engine's timers run on
+  // the event core; the clock and SDL_Delay work without it.
+  SDL_Init(SDL_INIT_EVENTS);
   video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   if (video_ && invisibleDriver()) {
     if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
@@ -94,7 +96,7 @@ bool SdlHost::createWindow(const WindowSpec& spec) {
   const int y = spec.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : spec.y;
   window_.reset(SDL_CreateWindow(spec.title.c_str(), x, y, kPictureWidth * scale_,
                                  kPictureHeight * scale_, flags));
-  if (!window_ || !openRenderer()) {
+  if (!window_ || !openPresenter()) {
     closeWindow();
     return false;
   }
@@ -104,20 +106,32 @@ bool SdlHost::createWindow(const WindowSpec& spec) {
   return true;
 }
 
-bool SdlHost::openRenderer() {
-  renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) return false;
-  texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, kPictureWidth, kPictureHeight));
-  if (!texture_) return false;
-  SDL_SetTextureScaleMode(texture_.get(), SDL_ScaleModeNearest);
+// Chosen from what the machine and the environment say, never by trying GL: loading it is
+// the very cost the window-surface path avoids. A path that cannot open gives way to the other.
+bool SdlHost::openPresenter() {
+  PathFacts facts = environmentFacts();
+  if (facts.forced.empty() && facts.renderDriver.empty() && !facts.softwareGl && facts.renderNode) {
+    facts.virtualX = onVirtualXServer(window_.get());
+  }
+  const PathChoice choice = choosePresentPath(facts);
+  if (!choice.warning.empty()) std::fprintf(stderr, "pendrelo: %s\n", choice.warning.c_str());
+  const bool accelerated = choice.path == PresentPath::Accelerated;
+  presenter_ =
+      accelerated ? makeRendererPresenter(window_.get()) : makeSurfacePresenter(window_.get());
+  if (!presenter_) {
+    presenter_ =
+        accelerated ? makeSurfacePresenter(window_.get()) : makeRendererPresenter(window_.get());
+  }
+  if (!presenter_) return false;
+  if (options_.timings) {
+    noteStartupStep(std::string("presentation: ") + pathName(presenter_->path()) + " (" +
+                    (presenter_->path() == choice.path ? choice.reason : "the other failed") + ")");
+  }
   return true;
 }
 
 void SdlHost::closeWindow() {
-  texture_.reset();
-  renderer_.reset();
+  presenter_.reset();
   window_.reset();
 }
 
@@ -179,7 +193,7 @@ void SdlHost::warpPointer(int32_t x, int32_t y) {
 
 Viewport SdlHost::viewport() const {
   int w = kPictureWidth * scale_, h = kPictureHeight * scale_;
-  if (renderer_) SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
+  if (presenter_) presenter_->outputSize(w, h);
   const bool fullScreen =
       window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
   return fitViewport(w, h, fullScreen ? kMaxScale : scale_);
@@ -236,28 +250,20 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   rect = clipTo(frame_, rect);
   if (rect.empty()) return;
   copyPicture(picture, rect, frame_);
-  if (window_) showCanvas(frame_, rect);
+  if (!window_) return;
+  showCanvas(frame_, rect);
+  if (options_.timings && !firstFrameShown_ && windowStatus().visible) {
+    firstFrameShown_ = true;
+    noteStartupStep("first frame presented");
+  }
 }
 
 void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
-  if (!texture_) return;
-  rect = clipTo(canvas, rect);
-  if (!rect.empty()) {
-    const SDL_Rect area = toSdl(rect);
-    SDL_UpdateTexture(texture_.get(), &area, canvas.row(rect.top) + rect.left,
-                      canvas.width * static_cast<int>(sizeof(uint32_t)));
-  }
-  render();
+  if (presenter_) presenter_->show(canvas, rect, viewport());
 }
 
 void SdlHost::render() {
-  if (!renderer_ || !texture_) return;
-  const Viewport view = viewport();
-  const SDL_Rect target{view.x, view.y, kPictureWidth * view.scale, kPictureHeight * view.scale};
-  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &target);
-  SDL_RenderPresent(renderer_.get());
+  showCanvas(frame_, kWholePicture);
 }
 
 // --- processes, folders, system ----------------------------------------------------------------

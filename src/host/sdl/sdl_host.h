@@ -9,9 +9,11 @@
 //      restore, move, keys as Windows virtual keys, system keys with Alt and F10, keypad by
 //      scancode, mouse in picture coordinates, wheel in 120ths), expose -> whole repaint
 //  [x] timers and invalidation through EventCore on nowMs()
-//  [x] presentation: B,G,R bottom-up picture -> streaming texture (only the given rectangle
-//      is converted and uploaded), drawn at the integer scale, letterboxed when the window is
-//      larger (full screen, maximised)
+//  [x] presentation: B,G,R bottom-up picture -> the host's canvas (only the given rectangle)
+//      -> the window at the integer scale, letterboxed when the window is larger (full
+//      screen, maximised), through one of two paths chosen once at start (present_path.h):
+//      SDL's accelerated renderer (streaming texture) with a GPU, else the window surface
+//      (scaled by the host, only the changed rectangle handed over; GL never loaded)
 //  [x] message box: drawn in the game window with FreeType text from an IPA Gothic (or any
 //      Japanese) face found by fontconfig; SDL's own box before the window exists or without
 //      a font; stderr and Yes/OK without any display

@@ -27,7 +27,7 @@ Answer consoleMessageBox(std::string_view caption, std::string_view text, Button
 
 Answer SdlHost::messageBox(std::string_view caption, std::string_view text, Buttons buttons) {
   if (!visible_) return consoleMessageBox(caption, text, buttons);
-  if (window_ && renderer_ && boxFontReady()) return drawnMessageBox(caption, text, buttons);
+  if (window_ && presenter_ && boxFontReady()) return drawnMessageBox(caption, text, buttons);
   if (std::optional<Answer> answer = sdlMessageBox(caption, text, buttons)) return *answer;
   return consoleMessageBox(caption, text, buttons);
 }

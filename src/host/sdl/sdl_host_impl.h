@@ -16,14 +16,13 @@
 #include "host/sdl/canvas.h"
 #include "host/sdl/event_translator.h"
 #include "host/sdl/message_box_view.h"
+#include "host/sdl/presenter.h"
 #include "host/sdl/viewport.h"
 
 namespace pendrelo::host::sdl {
 
 struct SdlDeleter {
   void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
 class SdlHost final : public Host {
@@ -66,18 +65,19 @@ class SdlHost final : public Host {
 
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
+  Presenter* presenter() const { return presenter_.get(); }
 
  private:
   GlyphRasterizer glyphs_;
-  bool openRenderer();
+  bool openPresenter();
   void closeWindow();
   Viewport viewport() const;
   void pumpEvents();
   void handleWindowEvent(const SDL_Event& event);
   void keepFixedSize();
-  // Uploads rect of canvas to the texture and shows the texture.
+  // Shows canvas in the window; only rect of it changed since the last call.
   void showCanvas(const Canvas& canvas, Rect rect);
-  void render();
+  void render();  // the whole frame again (after an expose, a resize, showing)
 
   bool boxFontReady();
   Answer drawnMessageBox(std::string_view caption, std::string_view text, Buttons buttons);
@@ -90,8 +90,8 @@ class SdlHost final : public Host {
   bool visible_ = false;  // and it shows windows to a person
   int scale_ = 1;
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
-  std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-  std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
+  std::unique_ptr<Presenter> presenter_;         // after window_, so destroyed before it
+  bool firstFrameShown_ = false;                 // for --timings
   Canvas frame_{kPictureWidth, kPictureHeight};  // what the window shows, box excluded
   EventCore core_;
   EventTranslator translator_;
