@@ -87,8 +87,8 @@ int askInGameBox(Engine& e, const std::string& text, int kind) {
     int answer = e.st.shell.gameMessageBox(e, text, kind);
     if (answer >= 0) return answer;
     std::fprintf(stderr,
-                 "pendrelo: the game's message box cannot be shown (no thelp.dat "
-                 "pictures); using the system box\n");
+                 "pendrelo: the game's message box cannot be shown (no window or no "
+                 "thelp.dat pictures); using the system box\n");
   }
   host::Answer answer = e.host.messageBox(texts::kCaption, sjis::toUtf8(text),
                                           kind == kOk ? host::Buttons::Ok : host::Buttons::YesNo);

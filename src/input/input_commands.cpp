@@ -356,8 +356,8 @@ int32_t cmdMessageBox(Engine& e, const Operands& ops) {
   int answer = messageBox(e, text, k.boxKind, false);
   if (answer < 0) {
     std::fprintf(stderr,
-                 "pendrelo: the game's message box cannot be shown (no thelp.dat "
-                 "pictures); using the system box\n");
+                 "pendrelo: the game's message box cannot be shown (no window or no "
+                 "thelp.dat pictures); using the system box\n");
     bool yesNo = k.boxKind != kBoxOk;
     host::Answer a = e.host.messageBox("", sjis::toUtf8(expandTextMacros(e, text)),
                                        yesNo ? host::Buttons::YesNo : host::Buttons::Ok);

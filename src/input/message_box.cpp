@@ -314,6 +314,8 @@ std::vector<int> boxButtonLefts(int w, int count) {
 int messageBox(Engine& e, std::string_view text, int kind, bool keepClose) {
   InputState& in = e.st.input;
   if (kind != kBoxOkCancel && kind != kBoxYesNoCancel && kind != kBoxYesNo) kind = kBoxOk;
+  // Before the window exists (or once it is gone) there is no scene to draw the box over.
+  if (!e.host.windowStatus().exists) return -1;
   std::string shown = expandTextMacros(e, text);
   cancelTooltip(e, false);
   in.messageBoxOpen = true;
