@@ -7,22 +7,24 @@
 #include "base/le.h"
 #include "core/engine.h"
 #include "host/headless/headless_host.h"
+#include "shell/connect_subsystems.h"
+#include "vm/block.h"
 #include "vm/interpreter.h"
 
 namespace {
 
 constexpr uint64_t kMaxSteps = 4096;
 constexpr uint32_t kMaxVirtualMs = 20000;
-constexpr size_t kHeaderSize = 12;
+using pendrelo::kBlockHeaderSize;
 
 // The input as a block when its header fits it, otherwise as the bytecode of a block with no
 // labels and no texts.
 std::vector<uint8_t> blockFrom(const uint8_t* data, size_t size) {
-  if (size >= kHeaderSize) {
+  if (size >= kBlockHeaderSize) {
     size_t labels = pendrelo::loadLe16(data + 4), code = pendrelo::loadLe16(data + 6);
-    if (kHeaderSize + labels + code <= size) return std::vector<uint8_t>(data, data + size);
+    if (kBlockHeaderSize + labels + code <= size) return std::vector<uint8_t>(data, data + size);
   }
-  std::vector<uint8_t> block(kHeaderSize, 0);
+  std::vector<uint8_t> block(kBlockHeaderSize, 0);
   size_t code = size > 0xFFFF ? 0xFFFF : size;
   pendrelo::storeLe16(block.data() + 6, static_cast<uint16_t>(code));
   block.insert(block.end(), data, data + size);
@@ -39,16 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   RunOptions options;
   options.runMs = kMaxVirtualMs;
   Engine e(host, options);
-  VmState& vm = e.st.vm;
-  vm.blockBuffer = blockFrom(data, size);
-  const uint8_t* b = vm.blockBuffer.data();
-  size_t labelBytes = loadLe16(b + 4);
-  vm.blockLength = vm.blockBuffer.size();
-  vm.labelTableOffset = kHeaderSize;
-  vm.labelWordCount = labelBytes / 4 * 2;
-  vm.codeOffset = kHeaderSize + labelBytes;
-  vm.stringAreaOffset = vm.codeOffset + loadLe16(b + 6);
-  vm.currentScenario = 5;
+  connectSubsystems(e);
+  if (!installBlock(e, blockFrom(data, size), 5)) return 0;
   runInterpreterSteps(e, 0, kMaxSteps);
   return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "core/engine.h"
 #include "host/headless/headless_host.h"
+#include "shell/connect_subsystems.h"
 
 namespace pendrelo::fuzz {
 
@@ -31,7 +32,7 @@ inline void writeScratchFile(const std::string& path, const uint8_t* data, size_
 // One engine over a headless host with no input, kept for the whole run (making one per input
 // would spend the run zeroing buffers); reset() makes it look fresh to the code under test.
 struct FuzzEngine {
-  FuzzEngine() : host({}, ""), engine(host, RunOptions{}) {}
+  FuzzEngine() : host({}, ""), engine(host, RunOptions{}) { connectSubsystems(engine); }
   Engine& reset() {
     EngineState& st = engine.st;
     st.shell.runState = kRunning;

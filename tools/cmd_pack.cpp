@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "asm_files.h"
 #include "base/le.h"
 #include "commands.h"
 #include "platform/atomic_file.h"
+#include "resource/archive_writer.h"
 #include "resource/file.h"
 #include "resource/lzss.h"
 #include "resource/lzss_encode.h"
@@ -51,29 +51,14 @@ bool parseKind(const std::string& option, EntryKind& kind) {
   return true;
 }
 
-bool readWhole(const std::string& path, Bytes& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-Bytes packed(uint16_t flags, size_t dataLength, const Bytes& payload) {
-  Bytes entry(kPackedHeaderSize + payload.size());
-  storeLe16(entry.data(), flags);
-  storeLe32(entry.data() + 2, static_cast<uint32_t>(dataLength));
-  std::copy(payload.begin(), payload.end(), entry.begin() + kPackedHeaderSize);
-  return entry;
-}
-
 // The entry for one file; false with a reason when it cannot be made.
 bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::string& why) {
   switch (kind.kind) {
     case Kind::Stored:
-      entry = packed(0, data.size(), data);
+      entry = storedEntry(data);
       break;
     case Kind::Picture:
-      entry = packed(kPackedPicture & 0x08, data.size(), data);
+      entry = packedEntry(kPackedPicture & 0x08, data.size(), data);
       break;
     case Kind::Sound:
       entry.assign(4 + data.size(), 0);
@@ -93,7 +78,7 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
         why = "the LZSS encoder produced a stream that does not decode back";
         return false;
       }
-      entry = packed(kPackedLzss, data.size(), payload);
+      entry = packedEntry(kPackedLzss, data.size(), payload);
       break;
     }
   }
@@ -102,16 +87,6 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
     return false;
   }
   return true;
-}
-
-Bytes archiveOf(const std::vector<Bytes>& entries) {
-  Bytes out(4 + 4 * entries.size());
-  storeLe32(out.data(), static_cast<uint32_t>(entries.size()));
-  for (size_t i = 0; i < entries.size(); ++i) {
-    storeLe32(out.data() + 4 + 4 * i, static_cast<uint32_t>(entries[i].size()));
-  }
-  for (const Bytes& entry : entries) out.insert(out.end(), entry.begin(), entry.end());
-  return out;
 }
 
 int usage() {
@@ -135,7 +110,7 @@ int runPack(const Args& args) {
     }
     Bytes data, entry;
     std::string why;
-    if (arg != "-" && !readWhole(arg, data)) {
+    if (arg != "-" && !readBinaryFile(arg, data)) {
       std::fprintf(stderr, "pack: cannot read %s\n", arg.c_str());
       return 1;
     }
@@ -145,7 +120,7 @@ int runPack(const Args& args) {
     }
     entries.push_back(std::move(entry));
   }
-  Bytes archive = archiveOf(entries);
+  Bytes archive = buildArchive(entries);
   if (writeFileAtomically(args[0], archive) != WriteResult::Ok) {
     std::fprintf(stderr, "pack: cannot write %s\n", args[0].c_str());
     return 1;

@@ -95,4 +95,22 @@ char32_t codePoint(uint16_t cp932Char) {
   return 0xFFFD;
 }
 
+namespace {
+char lowerAscii(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+}  // namespace
+
+bool equalsNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size();) {
+    const size_t n = charLength(a, i);
+    if (n == 2 ? a.compare(i, 2, b, i, 2) != 0 : lowerAscii(a[i]) != lowerAscii(b[i])) {
+      return false;
+    }
+    i += n;
+  }
+  return true;
+}
+
 }  // namespace pendrelo::sjis

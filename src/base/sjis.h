@@ -24,6 +24,10 @@ size_t find(std::string_view text, std::string_view needle);
 // Longest prefix of text of at most maxBytes bytes that does not split a two-byte character.
 std::string_view cut(std::string_view text, size_t maxBytes);
 
+// Equal but for the case of single-byte ASCII letters (registry keys, setting names, file
+// names). The second byte of a two-byte character never folds, though it may look like a letter.
+bool equalsNoCase(std::string_view a, std::string_view b);
+
 // Conversions through iconv's CP932 tables; invalid sequences become U+FFFD / '?'.
 std::string toUtf8(std::string_view cp932);
 std::string fromUtf8(std::string_view utf8);

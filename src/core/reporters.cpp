@@ -58,8 +58,9 @@ std::string positionLine(Engine& e) {
                    e.st.vm.sceneTitle.c_str(), e.st.stage.background_code);
 }
 
-int fatalError(Engine& e, int code, std::string_view detail) {
+int fatalError(Engine& e, FatalCode fatal, std::string_view detail) {
   if (e.st.shell.runState == kEnding) return 0;
+  const int code = static_cast<int>(fatal);
   std::string text = formatTemplate(texts::fatal(code), fatalPrefix(e, code), detail);
   appendCut(text, cp932(texts::kFatalEnding), kTextBuffer - 1);
   record(e, "fatal", code, text);
@@ -69,7 +70,8 @@ int fatalError(Engine& e, int code, std::string_view detail) {
   return 0;
 }
 
-int warning(Engine& e, int code, std::string_view detail) {
+int warning(Engine& e, WarningCode warningCode, std::string_view detail) {
+  const int code = static_cast<int>(warningCode);
   std::string text = formatTemplate(texts::warning(code), detail, {});
   record(e, "warning", code, text);
   e.host.messageBox(texts::kWarningCaption, sjis::toUtf8(text), host::Buttons::Ok);
@@ -77,7 +79,8 @@ int warning(Engine& e, int code, std::string_view detail) {
 }
 
 // Until the game's own message box exists, confirmations and notices use the system box.
-int confirm(Engine& e, int code) {
+int confirm(Engine& e, ConfirmCode confirmCode) {
+  const int code = static_cast<int>(confirmCode);
   e.st.input.enter_held = false;
   std::string text = formatTemplate(texts::confirmation(code), {}, {});
   record(e, "confirm", code, text);
@@ -86,7 +89,8 @@ int confirm(Engine& e, int code) {
   return answer == host::Answer::Yes ? 1 : 0;
 }
 
-int notice(Engine& e, int code) {
+int notice(Engine& e, NoticeCode noticeCode) {
+  const int code = static_cast<int>(noticeCode);
   e.st.input.enter_held = false;
   std::string text = formatTemplate(texts::notice(code), {}, {});
   record(e, "notice", code, text);

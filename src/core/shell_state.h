@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "host/host.h"
+
 namespace pendrelo {
 
 enum RunState : int { kRunning = 0, kConfirming = 2, kEnding = 3, kMovieSkipConfirmed = 4 };
@@ -15,6 +17,10 @@ enum PendingRequest : int {
   kRequestStaffRoom = 4,
   kRequestSkipMovie = 5,
 };
+
+// The frame timer: every wait, blink, tooltip and animation counts its 50 ms ticks.
+constexpr int kFrameTimerId = 1;
+constexpr uint32_t kFrameTimerMs = 50;
 
 // One message shown to the player, kept in order for the dump.
 struct Report {
@@ -35,8 +41,8 @@ struct ShellState {
   bool comReady = false;
   bool screensaverWasActive = false;
 
-  int clientWidth = 800;
-  int clientHeight = 600;
+  int clientWidth = host::kPictureWidth;
+  int clientHeight = host::kPictureHeight;
   bool fullScreen = false;
   bool menuBarShown = false;
   uint32_t ticks = 0;

@@ -28,9 +28,10 @@ bool copyRect(const Surface& dest, const Surface& source, int32_t x, int32_t y, 
 void drawOverlays(Engine& e, const Surface& target, const Rect& clip) {
   Surface writable = target;
   const OverlayHooks& hooks = e.st.graphics.overlays;
-  for (OverlayDrawFn draw : {hooks.messageWindows, hooks.overlayPicture, hooks.systemButtons,
-                             hooks.screenButtons, hooks.messageBox}) {
-    if (draw != nullptr) draw(e, writable, clip);
+  for (const OverlayDrawFn* draw :
+       {&hooks.messageWindows, &hooks.overlayPicture, &hooks.systemButtons, &hooks.screenButtons,
+        &hooks.messageBox}) {
+    if (*draw) (*draw)(e, writable, clip);
   }
 }
 

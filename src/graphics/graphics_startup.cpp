@@ -16,13 +16,18 @@ struct NamedBuffer {
   int32_t width, height;
   const char* name;
 };
+constexpr int kW = host::kPictureWidth, kH = host::kPictureHeight;
 constexpr NamedBuffer kStartupBuffers[] = {
-    {kMainBuf, 800, 600, "mainbuf"},       {kBackBuf, 800, 600, "backbuf"},
-    {kVirtualBuf, 800, 600, "virtualbuf"}, {kAnmBuf, 800, 4800, "anmbuf"},
-    {kCgBuf, 800, 600, "cgbuf"},           {kCgBuf3, 800, 600, "cgbuf3"},
-    {kSvListBuf, 1600, 120, "svlistbuf"},  {kSvBuf, 160, 120, "svbuf"},
+    {kMainBuf, kW, kH, "mainbuf"},
+    {kBackBuf, kW, kH, "backbuf"},
+    {kVirtualBuf, kW, kH, "virtualbuf"},
+    {kAnmBuf, kW, 8 * kH, "anmbuf"},
+    {kCgBuf, kW, kH, "cgbuf"},
+    {kCgBuf3, kW, kH, "cgbuf3"},
+    {kSvListBuf, 1600, 120, "svlistbuf"},
+    {kSvBuf, 160, 120, "svbuf"},
 };
-constexpr size_t kInitialPngRows = 600;
+constexpr size_t kInitialPngRows = kH;
 
 }  // namespace
 
@@ -31,7 +36,8 @@ bool createNamedBuffers(Engine& e) {
   e.st.input.time_stamp = e.host.nowMs();
   GraphicsState& g = e.st.graphics;
   for (const NamedBuffer& b : kStartupBuffers) {
-    if (!createBuffer(g, b.width, b.height, b.index)) return fatalError(e, 0, b.name) != 0;
+    if (!createBuffer(g, b.width, b.height, b.index))
+      return fatalError(e, FatalCode::BufferCreate, b.name) != 0;
   }
   try {
     g.pngRowTable.resize(kInitialPngRows);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graphics/surface.h"
@@ -66,20 +67,21 @@ struct SpanIndexTable {
   std::array<SpanIndexSlot, kSpanIndexSlots> slots;
 };
 
-// Interface layers drawn over mainbuf by composition. Their owners (message windows, overlay
-// picture, system buttons, screen buttons, message box) install these at start-up; a missing
-// hook is a layer that does not exist yet. Each draws its pictures mode 1 clipped to `clip`.
-using OverlayDrawFn = void (*)(Engine& e, Surface& target, const Rect& clip);
+// Interface layers drawn over mainbuf by composition. connectSubsystems installs their owners'
+// drawing (message windows, overlay picture, system buttons, screen buttons, message box); a
+// missing hook is a layer that does not exist yet. Each draws its pictures mode 1 clipped to
+// `clip`.
+using OverlayDrawFn = std::function<void(Engine& e, Surface& target, const Rect& clip)>;
 struct OverlayHooks {
-  OverlayDrawFn messageWindows = nullptr;  // frames, text layers and the wait cursor
-  OverlayDrawFn overlayPicture = nullptr;
-  OverlayDrawFn systemButtons = nullptr;
-  OverlayDrawFn screenButtons = nullptr;
-  OverlayDrawFn messageBox = nullptr;
+  OverlayDrawFn messageWindows;  // frames, text layers and the wait cursor
+  OverlayDrawFn overlayPicture;
+  OverlayDrawFn systemButtons;
+  OverlayDrawFn screenButtons;
+  OverlayDrawFn messageBox;
   // Colours of the scenario beyond the fixed table (the text colour table), 0x00BBGGRR.
-  uint32_t (*textColour)(Engine& e, int n) = nullptr;
+  std::function<uint32_t(Engine& e, int n)> textColour;
   // The wait cursor's rectangle on the screen; false when the current window has none.
-  bool (*waitCursorRect)(Engine& e, Rect& out) = nullptr;
+  std::function<bool(Engine& e, Rect& out)> waitCursorRect;
 };
 
 struct GraphicsState {

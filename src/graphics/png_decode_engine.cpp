@@ -10,7 +10,8 @@ namespace pendrelo {
 bool decodePicture(Engine& e, std::string_view archiveName, const uint8_t* data, size_t size,
                    Surface& dest) {
   PngStatus status = decodePng(e.st.graphics, data, size, dest);
-  if (status == PngStatus::NoDecoder) return fatalError(e, 14, archiveName) != 0;
+  if (status == PngStatus::NoDecoder)
+    return fatalError(e, FatalCode::PictureDecode, archiveName) != 0;
   if (!reportPoolExhaustion(e)) return false;
   return status == PngStatus::Ok;
 }

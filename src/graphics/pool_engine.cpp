@@ -9,7 +9,7 @@ namespace pendrelo {
 bool reportPoolExhaustion(Engine& e) {
   if (!e.st.graphics.dibmaneger.exhausted) return true;
   e.st.graphics.dibmaneger.exhausted = false;
-  fatalError(e, 1, "dibmaneger");
+  fatalError(e, FatalCode::OutOfMemory, "dibmaneger");
   return false;
 }
 

@@ -1,11 +1,15 @@
 #include "host/folders.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <vector>
+
+#include "base/sjis.h"
 
 namespace pendrelo::host {
 namespace {
@@ -107,6 +111,20 @@ std::string processCurrentFolder() {
     buffer.resize(buffer.size() * 2);
   }
   return withoutTrailingSlashes(buffer.data());
+}
+
+std::string findFileNoCase(const std::string& folder, std::string_view name) {
+  const std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+  std::string exact = base + std::string(name);
+  struct stat st {};
+  if (::stat(exact.c_str(), &st) == 0) return exact;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
+                                          ::closedir);
+  if (!dir) return {};
+  while (const dirent* entry = ::readdir(dir.get())) {
+    if (sjis::equalsNoCase(entry->d_name, name)) return base + entry->d_name;
+  }
+  return {};
 }
 
 }  // namespace pendrelo::host

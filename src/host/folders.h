@@ -2,6 +2,7 @@
 // --home and a headless test put their temporary files and their lock in the same places.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace pendrelo::host {
 
@@ -16,6 +17,11 @@ std::string engineTempFolder(const std::string& homeFolder);
 // The lock file of the single-instance guard: <home>/tmp/pendrelo.lock with --home (the
 // folder is created), else $XDG_RUNTIME_DIR/pendrelo.lock, else /tmp/pendrelo-<uid>.lock.
 std::string instanceLockPath(const std::string& homeFolder);
+
+// The path of `name` in `folder`, or, when that is absent, of the entry whose name differs
+// only in the case of ASCII letters (game folders copied from a Windows disc are often
+// upper-case); empty when neither exists.
+std::string findFileNoCase(const std::string& folder, std::string_view name);
 
 // The process's current folder without a trailing '/' ("/" stays "/"); empty when unreadable.
 std::string processCurrentFolder();

@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,50 +15,52 @@ namespace pendrelo {
 struct Engine;
 
 // What the waits ask of subsystems built elsewhere (text, log view, sound, stage, animation,
-// system buttons). A null hook is a subsystem that is not there yet: nothing is shown, nothing
-// plays, nothing is open. Start-up installs the real ones.
+// system buttons). An empty hook is a subsystem that is not there yet: nothing is shown, nothing
+// plays, nothing is open. connectSubsystems (shell/connect_subsystems.h) installs the real ones.
 struct InputHooks {
   // Message windows and the read-back log view.
-  bool (*messageWindowVisible)(Engine& e) = nullptr;  // the current window is on screen
-  bool (*pointInMessageWindow)(Engine& e, int x, int y) = nullptr;
-  void (*showMessageWindows)(Engine& e, bool show) = nullptr;  // hide until input and back
-  bool (*currentWindowHasWaitCursor)(Engine& e) = nullptr;
-  bool (*logViewOpen)(Engine& e) = nullptr;
-  void (*logOpenOrScrollUp)(Engine& e) = nullptr;
-  void (*logScrollDown)(Engine& e) = nullptr;
-  void (*logPageDown)(Engine& e) = nullptr;
-  void (*logClose)(Engine& e) = nullptr;
+  std::function<bool(Engine& e)> messageWindowVisible;  // the current window is on screen
+  std::function<bool(Engine& e, int x, int y)> pointInMessageWindow;
+  std::function<void(Engine& e, bool show)> showMessageWindows;  // hide until input and back
+  std::function<bool(Engine& e)> currentWindowHasWaitCursor;
+  std::function<bool(Engine& e)> logViewOpen;
+  std::function<void(Engine& e)> logOpenOrScrollUp;
+  std::function<void(Engine& e)> logScrollDown;
+  std::function<void(Engine& e)> logPageDown;
+  std::function<void(Engine& e)> logClose;
   // The pending lines of the next message (choice items, button texts).
-  int (*pendingLineCount)(Engine& e) = nullptr;
+  std::function<int(Engine& e)> pendingLineCount;
   // Text (Shift-JIS, macros expanded) and line flag of pending line i.
-  bool (*pendingLine)(Engine& e, int i, std::string& text, int& flag) = nullptr;
-  void (*clearPendingLines)(Engine& e) = nullptr;
-  std::string (*expandText)(Engine& e, const std::string& text) = nullptr;
+  std::function<bool(Engine& e, int i, std::string& text, int& flag)> pendingLine;
+  std::function<void(Engine& e)> clearPendingLines;
+  std::function<std::string(Engine& e, const std::string& text)> expandText;
   // Draws Shift-JIS text in the choice face ("ＭＳ 明朝" 24) or the label face ("ＭＳ ゴシック"
   // 24) onto a B,G,R(A) surface; colour 0x00BBGGRR.
-  void (*drawChoiceText)(Engine& e, Surface& target, const std::string& text, int x, int y,
-                         uint32_t colour) = nullptr;
-  void (*drawLabelText)(Engine& e, Surface& target, const std::string& text, int x, int y,
-                        uint32_t colour) = nullptr;
+  std::function<void(Engine& e, Surface& target, const std::string& text, int x, int y,
+                     uint32_t colour)>
+      drawChoiceText;
+  std::function<void(Engine& e, Surface& target, const std::string& text, int x, int y,
+                     uint32_t colour)>
+      drawLabelText;
   // Stage and animation steps every wait runs.
-  void (*animStep)(Engine& e) = nullptr;
-  void (*stageUpdate)(Engine& e) = nullptr;
+  std::function<void(Engine& e)> animStep;
+  std::function<void(Engine& e)> stageUpdate;
   // System buttons of the message window.
-  void (*systemButtonsRedraw)(Engine& e) = nullptr;
-  bool (*systemButtonsClick)(Engine& e, int x, int y) = nullptr;  // true: a button took it
+  std::function<void(Engine& e)> systemButtonsRedraw;
+  std::function<bool(Engine& e, int x, int y)> systemButtonsClick;  // true: a button took it
   // Sound: the voice channel is 1; -1 asks for "the voice or any effect".
-  bool (*channelPlayingOnce)(Engine& e, int channel) = nullptr;
-  bool (*effectsPlayingOnce)(Engine& e) = nullptr;
-  void (*stopChannel)(Engine& e, int channel) = nullptr;
-  void (*replayVoice)(Engine& e) = nullptr;
-  bool (*bgmIsPlaying)(Engine& e) = nullptr;
-  void (*bgmClearLoop)(Engine& e) = nullptr;
-  void (*bgmStopNow)(Engine& e) = nullptr;
-  void (*setVolume)(Engine& e, int channel, int value) = nullptr;
-  int (*volume)(Engine& e, int channel) = nullptr;
+  std::function<bool(Engine& e, int channel)> channelPlayingOnce;
+  std::function<bool(Engine& e)> effectsPlayingOnce;
+  std::function<void(Engine& e, int channel)> stopChannel;
+  std::function<void(Engine& e)> replayVoice;
+  std::function<bool(Engine& e)> bgmIsPlaying;
+  std::function<void(Engine& e)> bgmClearLoop;
+  std::function<void(Engine& e)> bgmStopNow;
+  std::function<void(Engine& e, int channel, int value)> setVolume;
+  std::function<int(Engine& e, int channel)> volume;
   // Loads the choice-parts picture (its number is the scenario's); empty when missing.
-  Surface (*choiceParts)(Engine& e) = nullptr;
-  Surface (*buttonSheet)(Engine& e) = nullptr;
+  std::function<Surface(Engine& e)> choiceParts;
+  std::function<Surface(Engine& e)> buttonSheet;
 };
 
 constexpr int kChoiceItemHeight = 33;

@@ -7,8 +7,5 @@ namespace pendrelo {
 struct Engine;
 
 void composeInputLayer(Engine& e, Surface& target, const Rect& clip);
-// Installs the layer's drawing into the composition and connects the waits to the message
-// windows (start-up calls it once).
-void installInputOverlay(Engine& e);
 
 }  // namespace pendrelo

@@ -1,15 +1,13 @@
 #include "core/engine.h"
 #include "persist/config_table.h"
 #include "persist/persist.h"
-#include "persist/word_fields.h"
 #include "platform/registry.h"
+#include "vm/words.h"
 
 namespace pendrelo {
 namespace {
 
 constexpr size_t kNameBuffer = 20;  // 19 bytes and the terminator
-constexpr int kHintWord = 247;
-constexpr uint16_t kHintMask = 0x0018;
 
 // A re-installation (a raised installer count) makes the installer's choice win once.
 bool fullScreenSetting(Engine& e) {
@@ -50,7 +48,7 @@ void loadSetting(Engine& e, const Setting& s) {
 void configLoad(Engine& e) {
   for (const Setting& s : configSettings()) loadSetting(e, s);
   Config& c = e.st.persist.config;
-  setWordField(e.st.vm.scenarioWords, kHintWord, kHintMask, static_cast<uint32_t>(c.hint));
+  writeField(e, kFlagsWord, kHintMask, c.hint);
   c.bgv = 0;
   c.textDisplay = 0;
 }

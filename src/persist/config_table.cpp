@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "base/sjis.h"
 #include "platform/settings_hive.h"
 
 namespace pendrelo {
@@ -71,10 +72,10 @@ std::span<const char* const> configSaveOrder() {
 
 int32_t Config::*configMember(std::string_view key) {
   for (const Setting& s : kSettings) {
-    if (s.member && equalsNoCase(s.key, key)) return s.member;
+    if (s.member && sjis::equalsNoCase(s.key, key)) return s.member;
   }
   for (const Field& f : kOtherFields) {
-    if (equalsNoCase(f.key, key)) return f.member;
+    if (sjis::equalsNoCase(f.key, key)) return f.member;
   }
   return nullptr;
 }

@@ -9,15 +9,6 @@
 #include "platform/registry.h"
 
 namespace pendrelo {
-namespace {
-
-constexpr int kWarningCannotRead = 3;
-constexpr int kWarningCannotWrite = 4;
-constexpr int kWarningCannotCreate = 5;
-constexpr int kFatalReadError = 13;
-
-}  // namespace
-
 void placementAndSystemDataLoad(Engine& e, int screenWidth, int screenHeight) {
   placementLoad(e, screenWidth, screenHeight);
   const SystemDataRead read = systemDataReadFile(e);
@@ -27,10 +18,10 @@ void placementAndSystemDataLoad(Engine& e, int screenWidth, int screenHeight) {
       systemDataReset(e);
       break;
     case SystemDataRead::Nothing:
-      warning(e, kWarningCannotRead, path);
+      warning(e, WarningCode::SaveRead, path);
       return;
     case SystemDataRead::ReadError:
-      fatalError(e, kFatalReadError, path);
+      fatalError(e, FatalCode::FileRead, path);
       return;
     case SystemDataRead::Read:
       break;
@@ -47,7 +38,8 @@ bool systemDataSave(Engine& e) {
   }
   if (written == WriteResult::Ok) return true;
   const std::string path = sjis::fromUtf8(systemDataPath(e));
-  warning(e, written == WriteResult::CannotCreate ? kWarningCannotCreate : kWarningCannotWrite,
+  warning(e,
+          written == WriteResult::CannotCreate ? WarningCode::SaveCreate : WarningCode::SaveWrite,
           path);
   return false;
 }

@@ -6,17 +6,14 @@
 #include "core/engine.h"
 #include "persist/config_table.h"
 #include "persist/persist.h"
-#include "persist/word_fields.h"
 #include "platform/registry.h"
+#include "vm/words.h"
 
 namespace pendrelo {
 namespace {
 
 constexpr int kFirstSystemWord = kGameWordCount;  // word 100 sits at offset 0
-constexpr int kConfigWord = 247;
-constexpr uint16_t kHairMask = 0x0004;
-constexpr uint16_t kHintMask = 0x0018;
-constexpr int kSceneFlag142Word = 224;  // scene flag 142 is bit 14 of word 224
+constexpr int kSceneFlag142Word = 224;            // scene flag 142 is bit 14 of word 224
 constexpr uint16_t kSceneFlag142Mask = 0x4000;
 constexpr int kLateSceneFlagsWord = 226;  // scene flags 160 … 175
 
@@ -74,8 +71,8 @@ WriteResult systemDataWriteFile(Engine& e) {
 
 void placementLoad(Engine& e, int screenWidth, int screenHeight) {
   Config& c = e.st.persist.config;
-  c.winxm = readPlacement(e, "winxm", (screenWidth - 800) / 2);
-  c.winym = readPlacement(e, "winym", (screenHeight - 600) / 2);
+  c.winxm = readPlacement(e, "winxm", (screenWidth - host::kPictureWidth) / 2);
+  c.winym = readPlacement(e, "winym", (screenHeight - host::kPictureHeight) / 2);
   c.bakwinxm = readPlacement(e, "bakwinxm", c.winxm);
   c.bakwinym = readPlacement(e, "bakwinym", c.winym);
   c.winx = readPlacement(e, "winx", c.winxm);
@@ -86,12 +83,12 @@ void placementLoad(Engine& e, int screenWidth, int screenHeight) {
 void systemDataAfterLoad(Engine& e) {
   Config& c = e.st.persist.config;
   std::vector<uint16_t>& words = e.st.vm.scenarioWords;
-  setWordField(words, kConfigWord, kHairMask, c.hair != 0 ? 1 : 0);
+  writeField(e, kFlagsWord, kHairMask, c.hair != 0 ? 1 : 0);
   const bool earned =
       (words[kSceneFlag142Word] & kSceneFlag142Mask) != 0 || words[kLateSceneFlagsWord] != 0;
   if (c.hint != 0 && !earned) {
     c.hint = 0;
-    setWordField(words, kConfigWord, kHintMask, 0);
+    writeField(e, kFlagsWord, kHintMask, 0);
   }
 }
 

@@ -1,12 +1,11 @@
 #include "platform/folders.h"
 
-#include <dirent.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "core/engine.h"
+#include "host/folders.h"
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "platform/settings_hive.h"
@@ -80,17 +79,6 @@ std::string documentsFolder(const RunOptions& options) {
   return xdg.empty() ? home + "/Documents" : xdg;
 }
 
-std::string findFileNoCase(const std::string& folder, std::string_view name) {
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
-  if (!dir) return {};
-  while (const dirent* entry = readdir(dir.get())) {
-    if (!equalsNoCase(entry->d_name, name)) continue;
-    const std::string path = withSeparator(folder) + entry->d_name;
-    if (fileExists(path)) return path;
-  }
-  return {};
-}
-
 bool installationSetup(Engine& e) {
   if (!e.options.gameFolder.empty()) {
     entryFromFolder(e, e.options.gameFolder);
@@ -98,7 +86,7 @@ bool installationSetup(Engine& e) {
   }
   if (entryFromMachineHive(e)) return true;
   const std::string current = currentFolderOf(e);
-  if (current.empty() || findFileNoCase(current, kScenarioArchive).empty()) return false;
+  if (current.empty() || !fileExists(host::findFileNoCase(current, kScenarioArchive))) return false;
   entryFromFolder(e, current);
   return true;
 }

@@ -12,10 +12,6 @@ struct RunOptions;
 // folder (XDG_DOCUMENTS_DIR of user-dirs.dirs, else ~/Documents). Empty when none is known.
 std::string documentsFolder(const RunOptions& options);
 
-// The path of the file in `folder` whose name equals `name` without regard to ASCII case, or
-// empty when there is none.
-std::string findFileNoCase(const std::string& folder, std::string_view name);
-
 // Chooses the installation: --game DIR stands for an entry with "dir" and "cur" = DIR and
 // "set" = 2; otherwise the machine hive's entry; otherwise the current folder when it holds the
 // scenario archive. Sets installFolder, installType and secondaryFolder; false when there is

@@ -72,7 +72,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool startsWithNoCase(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && equalsNoCase(s.substr(0, prefix.size()), prefix);
+  return s.size() >= prefix.size() && sjis::equalsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
 std::string_view rootName(HiveRoot root) {
@@ -80,8 +80,8 @@ std::string_view rootName(HiveRoot root) {
 }
 
 bool isRoot(std::string_view name, HiveRoot root) {
-  return equalsNoCase(name, rootName(root)) ||
-         equalsNoCase(name, root == HiveRoot::CurrentUser ? "HKCU" : "HKLM");
+  return sjis::equalsNoCase(name, rootName(root)) ||
+         sjis::equalsNoCase(name, root == HiveRoot::CurrentUser ? "HKCU" : "HKLM");
 }
 
 // The key path below the root, or nothing when the section belongs to another root.
@@ -91,7 +91,7 @@ std::optional<std::string> keyPathOf(std::string_view section, HiveRoot root) {
   std::string path(slash == std::string_view::npos ? "" : section.substr(slash + 1));
   const size_t first = path.find('\\');
   if (root == HiveRoot::LocalMachine && first != std::string::npos &&
-      equalsNoCase(std::string_view(path).substr(0, first), "SOFTWARE")) {
+      sjis::equalsNoCase(std::string_view(path).substr(0, first), "SOFTWARE")) {
     std::string_view rest = std::string_view(path).substr(first + 1);
     while (startsWithNoCase(rest, kWow64) &&
            (rest.size() == kWow64.size() || rest[kWow64.size()] == '\\')) {

@@ -9,13 +9,9 @@
 namespace pendrelo {
 namespace {
 
-char lowerAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 RegKey* findKey(Hive& hive, std::string_view key) {
   for (RegKey& k : hive.keys) {
-    if (equalsNoCase(k.path, key)) return &k;
+    if (sjis::equalsNoCase(k.path, key)) return &k;
   }
   return nullptr;
 }
@@ -26,30 +22,18 @@ const RegKey* findKey(const Hive& hive, std::string_view key) {
 
 // True when `path` is `key` itself or lies below it.
 bool isWithin(std::string_view path, std::string_view key) {
-  if (path.size() < key.size() || !equalsNoCase(path.substr(0, key.size()), key)) return false;
+  if (path.size() < key.size() || !sjis::equalsNoCase(path.substr(0, key.size()), key))
+    return false;
   return path.size() == key.size() || path[key.size()] == '\\';
 }
 
 }  // namespace
 
-// Only single-byte letters fold: the second byte of a Shift-JIS character may look like one.
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size();) {
-    const size_t n = sjis::charLength(a, i);
-    if (n == 2 ? a.compare(i, 2, b, i, 2) != 0 : lowerAscii(a[i]) != lowerAscii(b[i])) {
-      return false;
-    }
-    i += n;
-  }
-  return true;
-}
-
 const RegValue* hiveFind(const Hive& hive, std::string_view key, std::string_view name) {
   const RegKey* k = findKey(hive, key);
   if (!k) return nullptr;
   for (const RegValue& v : k->values) {
-    if (equalsNoCase(v.name, name)) return &v;
+    if (sjis::equalsNoCase(v.name, name)) return &v;
   }
   return nullptr;
 }
@@ -65,7 +49,7 @@ void hiveSet(Hive& hive, std::string_view key, std::string_view name, uint32_t t
   hiveCreateKey(hive, key);
   RegKey* k = findKey(hive, key);
   for (RegValue& v : k->values) {
-    if (!equalsNoCase(v.name, name)) continue;
+    if (!sjis::equalsNoCase(v.name, name)) continue;
     if (v.type == type && v.data == data) return;
     v.type = type;
     v.data = std::move(data);
@@ -80,7 +64,7 @@ void hiveRemoveValue(Hive& hive, std::string_view key, std::string_view name) {
   RegKey* k = findKey(hive, key);
   if (!k) return;
   const auto gone =
-      std::erase_if(k->values, [&](const RegValue& v) { return equalsNoCase(v.name, name); });
+      std::erase_if(k->values, [&](const RegValue& v) { return sjis::equalsNoCase(v.name, name); });
   if (gone) hive.dirty = true;
 }
 

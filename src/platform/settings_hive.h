@@ -32,9 +32,6 @@ struct Hive {
   bool writable = true;      // false when the file exists but could not be read
 };
 
-// Registry names compare without regard to the case of their single-byte letters.
-bool equalsNoCase(std::string_view a, std::string_view b);
-
 const RegValue* hiveFind(const Hive& hive, std::string_view key, std::string_view name);
 // Creates the key and the value as needed; marks the hive dirty only when something changed.
 void hiveSet(Hive& hive, std::string_view key, std::string_view name, uint32_t type,

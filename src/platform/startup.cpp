@@ -8,12 +8,6 @@
 #include "platform/registry.h"
 
 namespace pendrelo {
-namespace {
-
-constexpr int kWarningNotInstalled = 1;
-
-}  // namespace
-
 bool platformStartup(Engine& e) {
   settingsLoad(e);
   if (!saveFolderPrepare(e)) {
@@ -22,7 +16,7 @@ bool platformStartup(Engine& e) {
     return false;
   }
   if (installationSetup(e)) return true;
-  warning(e, kWarningNotInstalled);
+  warning(e, WarningCode::NotInstalled);
   std::fprintf(stderr,
                "pendrelo: the game is not installed here; start it with --game DIR, where DIR is "
                "the folder that holds sall.snl\n");

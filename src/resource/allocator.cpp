@@ -12,7 +12,8 @@ namespace pendrelo {
 namespace {
 
 bool reportFailure(Engine& e, size_t size) {
-  fatalError(e, 1, formatCut(64, "%llu Byte", static_cast<unsigned long long>(size)));
+  fatalError(e, FatalCode::OutOfMemory,
+             formatCut(64, "%llu Byte", static_cast<unsigned long long>(size)));
   return false;
 }
 

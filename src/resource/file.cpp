@@ -1,6 +1,5 @@
 #include "resource/file.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <cstdlib>
 #include <memory>
 #include <utility>
+
+#include "host/folders.h"
 
 namespace pendrelo {
 
@@ -88,34 +89,10 @@ int64_t File::seek(int64_t offset, int origin) {
   return ::lseek(fd_, offset, kWhence[origin]);
 }
 
-namespace {
-
-bool sameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-struct DirCloser {
-  void operator()(DIR* d) const { ::closedir(d); }
-};
-
-}  // namespace
-
 std::string gameFilePath(const std::string& folder, std::string_view name) {
-  std::string base = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  std::string exact = base + std::string(name);
-  struct stat st {};
-  if (::stat(exact.c_str(), &st) == 0) return exact;
-  std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "." : folder.c_str()));
-  if (!dir) return exact;
-  while (const dirent* entry = ::readdir(dir.get())) {
-    if (sameIgnoringAsciiCase(entry->d_name, name)) return base + entry->d_name;
-  }
-  return exact;
+  std::string found = host::findFileNoCase(folder, name);
+  if (!found.empty()) return found;
+  return (folder.empty() || folder.back() == '/' ? folder : folder + "/") + std::string(name);
 }
 
 }  // namespace pendrelo

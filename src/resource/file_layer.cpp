@@ -23,7 +23,7 @@ bool readBytes(Engine& e, File& f, void* buffer, size_t length, bool quiet, size
   if (quiet) return !r.failed;
   if (r.got == 0 && length > 0) return false;
   if (r.failed) {
-    fatalError(e, 13);
+    fatalError(e, FatalCode::FileRead);
     return false;
   }
   return true;
@@ -42,7 +42,7 @@ EntryLookup locateEntryLookup(Engine& e, File& f, int index, uint32_t& size) {
   if (index < 0) return EntryLookup::Missing;
   EntryLocation where = findEntry(f, static_cast<uint32_t>(index));
   if (where.lookup == EntryLookup::TableUnreadable) {
-    fatalError(e, 13, e.st.resource.currentFileName);
+    fatalError(e, FatalCode::FileRead, e.st.resource.currentFileName);
   }
   if (where.lookup == EntryLookup::Found) size = where.size;
   return where.lookup;

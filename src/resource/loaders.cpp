@@ -37,7 +37,7 @@ LoadStatus readRawEntry(Engine& e, const std::string& path, int index, uint32_t&
   bool ok = readBytes(e, f, buffer.data(), size, false, &got);
   if (!ok && got > 0) return LoadStatus::Failed;  // already reported
   if (got < size) {
-    fatalError(e, 13);
+    fatalError(e, FatalCode::FileRead);
     return LoadStatus::Failed;
   }
   return LoadStatus::Ok;
@@ -58,7 +58,7 @@ LoadStatus loadDataEntryStatus(Engine& e, const std::string& path, int index,
     fault = decodeDataEntry(entry, size, header, out.data());
   }
   if (fault != EntryFault::None) {
-    fatalError(e, 13);
+    fatalError(e, FatalCode::FileRead);
     return LoadStatus::Failed;
   }
   length = header.dataLength;
@@ -70,7 +70,7 @@ bool loadPictureEntry(Engine& e, const std::string& path, int index, const Pictu
   if (readRawEntry(e, path, index, size) != LoadStatus::Ok) return false;
   const uint8_t* entry = e.st.resource.readBuffer.data();
   if (checkPictureEntry(entry, size) != EntryFault::None) {
-    fatalError(e, 13);
+    fatalError(e, FatalCode::FileRead);
     return false;
   }
   return decode(e, entry + kPackedHeaderSize, size - kPackedHeaderSize);

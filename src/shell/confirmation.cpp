@@ -9,20 +9,20 @@ namespace pendrelo {
 namespace {
 
 // The confirmation code asked for each pending request.
-int confirmationCode(int request) {
+ConfirmCode confirmationCode(int request) {
   switch (request) {
     case kRequestQuit:
-      return 0;
+      return ConfirmCode::Quit;
     case kRequestMainMenu:
-      return 1;
+      return ConfirmCode::MainMenu;
     case kRequestExtraMenu:
-      return 2;
+      return ConfirmCode::ExtraMenu;
     case kRequestSceneMenu:
-      return 3;
+      return ConfirmCode::SceneMenu;
     case kRequestStaffRoom:
-      return 10;
+      return ConfirmCode::StaffRoom;
     default:
-      return 11;
+      return ConfirmCode::SkipMovie;
   }
 }
 

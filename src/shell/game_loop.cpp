@@ -1,34 +1,25 @@
 #include "shell/game_loop.h"
 
+#include <algorithm>
+
 #include "base/format.h"
 #include "core/engine.h"
 #include "core/pump.h"
 #include "graphics/compose.h"
 #include "graphics/graphics_startup.h"
 #include "input/flags.h"
-#include "input/overlay.h"
 #include "persist/persist.h"
 #include "shell/window_proc.h"
 #include "stage/background.h"
 #include "text/text_startup.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
+#include "vm/words.h"
 
 namespace pendrelo {
 namespace {
 
 constexpr int kBootBlock = 5;
-constexpr int kReturnTargetWord = 241;
-constexpr uint16_t kReturnTargetMask = 0x01C0;
-
-uint16_t& word(Engine& e, int k) {
-  return e.st.vm.scenarioWords[static_cast<size_t>(k)];
-}
-
-void setReturnTarget(Engine& e, uint16_t target) {
-  word(e, kReturnTargetWord) =
-      static_cast<uint16_t>((word(e, kReturnTargetWord) & ~kReturnTargetMask) | target);
-}
 
 // The version text the information box shows: "%d.%d%d" of the engine's version.
 std::string versionText() {
@@ -43,12 +34,12 @@ void showAndTakeStartMode(Engine& e) {
   e.host.showWindow(true);
   e.host.raiseWindow();
   if (s.startMode == 3) {
-    setReturnTarget(e, 0x080);
+    setReturnTarget(e, kReturnToExtraMenu);
   } else if (s.startMode == 2) {
-    setReturnTarget(e, 0x040);
+    setReturnTarget(e, kReturnToMainMenu);
     s.startMode = 0;
   } else {
-    setReturnTarget(e, 0x000);
+    setReturnTarget(e, kReturnToStart);
     s.startMode = 0;
   }
 }
@@ -59,12 +50,11 @@ bool initialise(Engine& e) {
   if (!createNamedBuffers(e)) return false;
   s.windows_hidden = 0;
   configMirrorWrite(e);
-  word(e, 15) &= static_cast<uint16_t>(~0x0001);
+  clearWordBits(e, kSwitchWord, kSwitchBit);
   clearInputFlags(e);
-  installInputOverlay(e);
   s.minimised = false;
   e.st.graphics.displayState = 0;
-  for (int k = 0; k < kGameWordCount; ++k) word(e, k) = 0;
+  std::fill_n(e.st.vm.scenarioWords.begin(), kGameWordCount, uint16_t{0});
   e.st.vm.currentScenario = -1;
   e.host.raiseWindow();
   if (!textStartup(e)) return false;
@@ -95,7 +85,7 @@ bool quitConfirmed(Engine& e) {
 
 void perGameReset(Engine& e) {
   ShellState& s = e.st.shell;
-  word(e, 247) &= static_cast<uint16_t>(~0x0040);
+  clearWordBits(e, kFlagsWord, kPerGameBit);
   s.windows_hidden = 1;
   systemDataSave(e);
   s.quakeState = 0;
@@ -112,7 +102,7 @@ void perGameReset(Engine& e) {
   e.st.vm.fast_forward = 0;
   e.st.input.fastForwardResume = false;
   e.st.input.pageMark = false;
-  word(e, 15) &= static_cast<uint16_t>(~0x0001);
+  clearWordBits(e, kSwitchWord, kSwitchBit);
   textClearLog(e);
   stageResetOverlay(e);
   textResetWindows(e);
@@ -124,7 +114,7 @@ void perGameReset(Engine& e) {
   s.windows_hidden = 0;
   e.st.input.auto_mode = false;
   e.st.input.skip_mode = false;
-  word(e, 247) &= static_cast<uint16_t>(~0x2000);
+  clearWordBits(e, kFlagsWord, kReplayBit);
   s.demoSection = false;
   s.demoSkippable = false;
   e.st.vm.frameDepth = 0;

@@ -9,14 +9,13 @@
 #include "core/startup_timings.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
+#include "shell/connect_subsystems.h"
 #include "shell/game_loop.h"
 
 namespace pendrelo {
 namespace {
 
 constexpr uint32_t kInstanceWaitMs = 1000;
-constexpr int kFrameTimerId = 1;
-constexpr uint32_t kFrameTimerMs = 50;
 constexpr uint32_t kMmx = 0x1;
 
 // Leftovers of the installer and the updater; only ever looked for in the engine's own
@@ -42,7 +41,7 @@ void resetShellState(Engine& e) {
 bool workingFolder(Engine& e) {
   std::string folder = e.host.currentFolder();
   if (folder.empty()) {
-    fatalError(e, 15);
+    fatalError(e, FatalCode::WorkingFolder);
     return false;
   }
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -57,13 +56,13 @@ bool createWindowAndTimer(Engine& e) {
   spec.x = e.st.persist.config.winxm;
   spec.y = e.st.persist.config.winym;
   if (!e.host.createWindow(spec)) {
-    fatalError(e, 5);
+    fatalError(e, FatalCode::WindowCreate);
     return false;
   }
   e.st.shell.windowCreated = true;
   e.st.shell.menuBarShown = !e.st.shell.fullScreen;
   if (!e.host.setTimer(kFrameTimerId, kFrameTimerMs)) {
-    fatalError(e, 6);
+    fatalError(e, FatalCode::TimerStart);
     return false;
   }
   e.st.shell.timerRunning = true;
@@ -80,6 +79,7 @@ void shutdownProcess(Engine& e) {
 }  // namespace
 
 StartResult runEngine(Engine& e) {
+  connectSubsystems(e);
   ShellState& s = e.st.shell;
   auto step = [&e](const char* name) {
     if (e.options.timings) noteStartupStep(name);

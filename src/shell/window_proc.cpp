@@ -11,8 +11,6 @@ namespace {
 
 using host::MsgKind;
 
-constexpr int kFrameTimerId = 1;
-
 void onSysKeyDown(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
   if (!s.minimised && !s.demoSection && m.code == host::vk::kF4) {
@@ -25,7 +23,8 @@ void onSysKeyDown(Engine& e, const host::Message& m) {
 }
 
 void onActivate(Engine& e) {
-  if (e.st.shell.runState != kConfirming) e.host.invalidate({0, 0, 800, 600});
+  if (e.st.shell.runState != kConfirming)
+    e.host.invalidate({0, 0, host::kPictureWidth, host::kPictureHeight});
 }
 
 }  // namespace

@@ -12,10 +12,8 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kScreenW = 800, kScreenH = 600;
-
 void presentFrom(Engine& e, int32_t x, int32_t y) {
-  presentRect(e, x, y, kScreenW - x, kScreenH - y, true);
+  presentRect(e, x, y, host::kPictureWidth - x, host::kPictureHeight - y, true);
 }
 
 // A new background or event screen takes the place of the previous screen's buttons.
@@ -64,7 +62,7 @@ void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bo
   s.background_code = picture + offset + 20;
   s.previous_background_hair = s.background_hair;
   s.background_hair = hairVariant ? 1 : 0;
-  redrawBackground(e, stageTarget(e), Rect{x, y, kScreenW, kScreenH});
+  redrawBackground(e, stageTarget(e), Rect{x, y, host::kPictureWidth, host::kPictureHeight});
   presentFrom(e, x, y);
 }
 
@@ -76,7 +74,7 @@ void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture) {
   s.background_code = picture + 20;
   s.previous_background_hair = s.background_hair;
   s.background_hair = 0;
-  redrawBackground(e, stageTarget(e), Rect{x, y, kScreenW, kScreenH});
+  redrawBackground(e, stageTarget(e), Rect{x, y, host::kPictureWidth, host::kPictureHeight});
 }
 
 void showEventScreen(Engine& e, int picture, int sheet, int state) {
@@ -88,10 +86,10 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
     s.background_code = picture + 20;
   }
   const Surface& p = s.event_picture;
-  Point at{(kScreenW - p.width) / 2, (kScreenH - p.height) / 2};
+  Point at{(host::kPictureWidth - p.width) / 2, (host::kPictureHeight - p.height) / 2};
   blit(e.st.graphics, stageTarget(e), at, p, wholeRect(p),
        p.bytesPerPixel == 4 ? kModeBlend : kModeCopy);
-  presentRect(e, 0, 0, kScreenW, kScreenH, true);
+  presentRect(e, 0, 0, host::kPictureWidth, host::kPictureHeight, true);
   if (s.button_sheet_code != sheet + 20 || s.button_sheet.empty()) {
     if (loadEventPicture(e, sheet, false, s.button_sheet)) s.button_sheet_code = sheet + 20;
   }

@@ -35,7 +35,7 @@ bool buildTilePattern(Engine& e);
 // The cell value of a tile strip picture at column j, row i of the 8 x 8 cell.
 uint8_t tileThreshold(const Surface& picture, int j, int i);
 
-// Installs the overlay picture's composition layer.
-void installStageLayers(Engine& e);
+// The overlay picture's layer of the composed screen.
+void drawOverlayLayer(Engine& e, Surface& target, const Rect& clip);
 
 }  // namespace pendrelo

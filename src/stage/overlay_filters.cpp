@@ -13,12 +13,6 @@ namespace {
 constexpr int kGreyFilterPicture = 55;
 constexpr int kScreenFilterPicture = 56;
 
-void drawOverlayLayer(Engine& e, Surface& target, const Rect& clip) {
-  const StageState& s = e.st.stage;
-  if (s.overlayHidden || s.overlay_picture.empty()) return;
-  drawLayer(e.st.graphics, target, s.overlay_picture, s.overlayPos, clip);
-}
-
 template <typename Fn>
 void eachStagePicture(Engine& e, Fn fn) {
   StageState& s = e.st.stage;
@@ -37,8 +31,10 @@ void blendFilter(Engine& e, int mode) {
 
 }  // namespace
 
-void installStageLayers(Engine& e) {
-  e.st.graphics.overlays.overlayPicture = drawOverlayLayer;
+void drawOverlayLayer(Engine& e, Surface& target, const Rect& clip) {
+  const StageState& s = e.st.stage;
+  if (s.overlayHidden || s.overlay_picture.empty()) return;
+  drawLayer(e.st.graphics, target, s.overlay_picture, s.overlayPos, clip);
 }
 
 void presentOverlayArea(Engine& e) {

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kEventKind = 2;
 constexpr int kLayerKind = 1;
-constexpr int kWarningGalleryFlag = 7;
-constexpr int kFatalPicture = 14;
 constexpr size_t kHelpTextBytes = 511;
 constexpr size_t kHelpBufferBytes = 196;
 
@@ -70,7 +68,7 @@ void markGalleryPicture(Engine& e, int number) {
   if (number < kGalleryFirstPicture) return;
   int word = kGalleryFirstWord + (number - kGalleryFirstPicture) / 16;
   if (word >= kGalleryWordEnd) {
-    warning(e, kWarningGalleryFlag, formatCut(260, "%d", number));
+    warning(e, WarningCode::GalleryFlag, formatCut(260, "%d", number));
     return;
   }
   e.st.vm.scenarioWords[static_cast<size_t>(word)] |= static_cast<uint16_t>(1u << (number % 16));
@@ -85,7 +83,7 @@ bool loadEventPicture(Engine& e, int number, bool fallBack, Surface& dest) {
     if (readEventPicture(e, n, dest)) return true;
     if (!fallBack || ending(e)) break;
   }
-  if (!ending(e)) fatalError(e, kFatalPicture, formatCut(260, "%d", tried));
+  if (!ending(e)) fatalError(e, FatalCode::PictureDecode, formatCut(260, "%d", tried));
   return false;
 }
 

@@ -11,8 +11,6 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kScreenW = 800, kScreenH = 600;
-
 // R and K: 0 while resuming to a mark, 1 under a skip request; -1 when the command runs.
 int32_t guardRK(Engine& e) {
   if (e.st.vm.resume_to_mark) return 0;
@@ -41,7 +39,7 @@ void newPlainBackground(Engine& e, int n) {
   s.background_code = n;
   s.previous_background_hair = s.background_hair;
   s.background_hair = 0;
-  fillBackground(e, 0, 0, kScreenW, kScreenH, n);
+  fillBackground(e, 0, 0, host::kPictureWidth, host::kPictureHeight, n);
   releaseEventPictures(e);
 }
 
@@ -106,7 +104,7 @@ int32_t cmdBgClear(Engine& e, const Operands&) {
   int32_t g = guardRK(e);
   if (g >= 0) return g;
   backgroundRefresh(e, true);
-  fillBackground(e, 0, 0, kScreenW, kScreenH, 0);
+  fillBackground(e, 0, 0, host::kPictureWidth, host::kPictureHeight, 0);
   e.st.stage.background_code = 0;
   releaseEventPictures(e);
   e.st.graphics.screenBlank = true;

@@ -468,7 +468,6 @@ void appendPendingLine(Engine& e, std::string_view text, uint16_t offset, uint8_
 }
 
 void showMessage(Engine& e, int message, int mode, ShowOptions options) {
-  installTextLayers(e);
   TextState& t = e.st.text;
   std::vector<PendingLine> lines;
   if (mode == 0) {

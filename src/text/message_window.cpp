@@ -16,8 +16,6 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kScreenW = 800, kScreenH = 600;
-
 // framePicture, namedOrigin, plainOrigin, hasNameLine, nameLeft, nameRight, nameTop, maxLines,
 // lineChars, cursorPos, textFace, textSize, weights (anti-aliased, plain), rubyFace, rubyWeight,
 // cellWidth, linePitch, firstButton, buttonCount, designVaries.
@@ -28,17 +26,6 @@ constexpr MessageWindowClass kClasses[3] = {
      18, 400,        400,        1, 400, 18, 27, 10, 5,  1},
     {20, {40, 22}, {40, 22}, 0, 0,   -1, 0,  15, 27, {-1, -1}, 1,
      24, 400,      400,      1, 400, 24, 37, 20, 0,  1},
-};
-
-struct WindowPlace {
-  int windowClass;
-  Point pos;
-};
-constexpr WindowPlace kPlaces[kWindowCount] = {
-    {0, {0, 420}},   {0, {0, 0}},     {1, {0, 360}},   {1, {0, 0}},
-    {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}},
-    {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}},
-    {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}}, {2, {0, 0}},
 };
 
 constexpr int kDelays[10] = {0, 3, 6, 12, 24, 36, 48, 60, 72, 84};
@@ -52,7 +39,9 @@ const Surface& frameOf(const Engine& e, const MessageWindow& w) {
   return w.frameVariant == 1 && !p.frameImage2.empty() ? p.frameImage2 : p.frameImage;
 }
 
-void drawWindows(Engine& e, Surface& target, const Rect& clip) {
+}  // namespace
+
+void drawMessageWindows(Engine& e, Surface& target, const Rect& clip) {
   const TextState& t = e.st.text;
   for (int index : t.visibleWindows) {
     const MessageWindow& w = t.windows[static_cast<size_t>(index)];
@@ -66,7 +55,7 @@ void drawWindows(Engine& e, Surface& target, const Rect& clip) {
   }
 }
 
-bool cursorRect(Engine& e, Rect& out) {
+bool currentWaitCursorRect(Engine& e, Rect& out) {
   const TextState& t = e.st.text;
   const MessageWindow& w = t.windows[static_cast<size_t>(t.current_window)];
   Point c = windowClass(w.windowClass).cursorPos;
@@ -77,11 +66,13 @@ bool cursorRect(Engine& e, Rect& out) {
 }
 
 // Speaker colours 24-28 are white, their read forms 29-33 light grey.
-uint32_t textColour(Engine&, int n) {
+uint32_t scenarioTextColour(Engine&, int n) {
   if (n >= 24 && n <= 28) return 0xFFFFFF;
   if (n >= 29 && n <= 33) return 0xC8C8C8;
   return 0;
 }
+
+namespace {
 
 bool ensureTextLayer(Engine& e, MessageWindow& w, const Surface& frame) {
   if (!w.textLayer.empty() && w.textLayer.width == frame.width &&
@@ -100,29 +91,14 @@ const MessageWindowClass& windowClass(int index) {
 }
 
 Point windowPosition(int index) {
-  return kPlaces[clampWindow(index)].pos;
+  return kWindowPlaces[static_cast<size_t>(clampWindow(index))].pos;
 }
 
 int typeDelayMs(int speed) {
   return kDelays[std::clamp(speed, 0, 9)];
 }
 
-void installTextLayers(Engine& e) {
-  OverlayHooks& h = e.st.graphics.overlays;
-  if (h.messageWindows == drawWindows) return;
-  installStageLayers(e);
-  h.messageWindows = drawWindows;
-  h.waitCursorRect = cursorRect;
-  h.textColour = textColour;
-  TextState& t = e.st.text;
-  for (int i = 0; i < kWindowCount; ++i) {
-    t.windows[static_cast<size_t>(i)].windowClass = kPlaces[i].windowClass;
-    t.windows[static_cast<size_t>(i)].pos = kPlaces[i].pos;
-  }
-}
-
 bool loadWindowFrame(Engine& e, int classIndex, int index) {
-  installTextLayers(e);
   const MessageWindowClass& c = windowClass(classIndex);
   WindowClassPictures& p =
       e.st.text.classPictures[static_cast<size_t>(std::clamp(classIndex, 0, 2))];
@@ -143,8 +119,9 @@ bool loadWindowFrame(Engine& e, int classIndex, int index) {
 Rect windowRect(const Engine& e, int index) {
   const MessageWindow& w = e.st.text.windows[static_cast<size_t>(clampWindow(index))];
   const Surface& f = frameOf(e, w);
-  return Rect{std::max(w.pos.x, 0), std::max(w.pos.y, 0), std::min(kScreenW, w.pos.x + f.width),
-              std::min(kScreenH, w.pos.y + f.height)};
+  return Rect{std::max(w.pos.x, 0), std::max(w.pos.y, 0),
+              std::min(host::kPictureWidth, w.pos.x + f.width),
+              std::min(host::kPictureHeight, w.pos.y + f.height)};
 }
 
 void presentWindow(Engine& e, int index) {
@@ -197,7 +174,6 @@ int windowAt(const Engine& e, Point point) {
 }
 
 void selectWindow(Engine& e, int index, bool hideCurrent) {
-  installTextLayers(e);
   TextState& t = e.st.text;
   if (hideCurrent) {
     hideWindow(e, t.current_window);

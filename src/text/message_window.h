@@ -48,8 +48,11 @@ int measureText(Engine& e, std::string_view text);
 // Whether a two-byte character may hang at the line end (35 or 8 entries of the list).
 bool hangingCharacter(uint16_t code, int entries);
 
-// The composition layers of the windows and the overlay picture, and the text colour table;
-// installed at start-up (and on first use, so that nothing depends on the order).
-void installTextLayers(Engine& e);
+// What composition asks of the windows (connected by the composition root): the windows'
+// layer, the current window's wait cursor rectangle (false when its class has none) and the
+// scenario's text colours beyond the fixed table.
+void drawMessageWindows(Engine& e, Surface& target, const Rect& clip);
+bool currentWaitCursorRect(Engine& e, Rect& out);
+uint32_t scenarioTextColour(Engine& e, int n);
 
 }  // namespace pendrelo

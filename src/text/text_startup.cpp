@@ -37,8 +37,6 @@ void loadFontSettings(Engine& e) {
 bool textStartup(Engine& e) {
   TextState& t = e.st.text;
   loadFontSettings(e);
-  installTextLayers(e);
-  installStageLayers(e);
   t.current_window = 0;
   t.visibleWindows.clear();
   // A game folder without its start-up pictures would otherwise end the game in silence; the
@@ -53,7 +51,7 @@ bool textStartup(Engine& e) {
   } else if (!buildTilePattern(e)) {
     missing = "tile pattern";
   }
-  if (missing) fatalError(e, 14, missing);
+  if (missing) fatalError(e, FatalCode::PictureDecode, missing);
   return missing == nullptr;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,29 @@ struct MessageWindow {
   int32_t pageStart = -1;
 };
 
+// The class and place each window has until the scenario moves it: 0 the bottom window, 1 the
+// top one, 2 and 3 the tall ones, 4-14 the centred ones, 15 the log view.
+struct WindowPlace {
+  int32_t windowClass;
+  Point pos;
+};
+// clang-format off
+inline constexpr std::array<WindowPlace, kWindowCount> kWindowPlaces = {{
+    {0, {0, 420}},   {0, {0, 0}},     {1, {0, 360}},   {1, {0, 0}},
+    {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}},
+    {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}},
+    {0, {160, 200}}, {0, {160, 200}}, {0, {160, 200}}, {2, {0, 0}},
+}};
+// clang-format on
+inline std::array<MessageWindow, kWindowCount> placedWindows() {
+  std::array<MessageWindow, kWindowCount> windows;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    windows[i].windowClass = kWindowPlaces[i].windowClass;
+    windows[i].pos = kWindowPlaces[i].pos;
+  }
+  return windows;
+}
+
 struct PendingLine {
   uint16_t offset = 0;  // into the current block's string area
   uint8_t flag = 0;
@@ -108,8 +132,8 @@ struct LineCursor {
 // display must stop (the block changed or the game is ending). An unset hook does not wait.
 enum class ClickWaitKind { PageEnd, MessageEnd, MidLine };
 struct TextWaits {
-  bool (*typeDelay)(Engine& e, int delayMs) = nullptr;
-  bool (*clickWait)(Engine& e, ClickWaitKind kind) = nullptr;
+  std::function<bool(Engine& e, int delayMs)> typeDelay;
+  std::function<bool(Engine& e, ClickWaitKind kind)> clickWait;
 };
 
 struct TextState {
@@ -129,7 +153,7 @@ struct TextState {
 
   // Message windows.
   std::array<WindowClassPictures, 3> classPictures;
-  std::array<MessageWindow, kWindowCount> windows;
+  std::array<MessageWindow, kWindowCount> windows = placedWindows();
   int32_t current_window = 0;
   std::vector<int32_t> visibleWindows, savedVisibleWindows;
   std::vector<PendingLine> pendingLines;

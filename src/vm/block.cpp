@@ -43,18 +43,18 @@ bool loadBlock(Engine& e, int block) {
       break;
     case LoadStatus::OpenFailed:
       // Without the scenario nothing can run; say so rather than end in silence.
-      fatalError(e, 2, e.st.resource.currentFileName);
+      fatalError(e, FatalCode::FileOpen, e.st.resource.currentFileName);
       return false;
     case LoadStatus::Missing:
       // A block the scenario names but the archive lacks would end the game in silence; the
       // position line of the report names the block.
-      fatalError(e, 13);
+      fatalError(e, FatalCode::FileRead);
       return false;
     case LoadStatus::Failed:
       return false;
   }
   if (!takeBlockLayout(vm, length)) {
-    fatalError(e, 13);
+    fatalError(e, FatalCode::FileRead);
     return false;
   }
   return true;
@@ -71,6 +71,21 @@ bool hitLabel(VmState& vm, size_t index) {
 }
 
 }  // namespace
+
+bool installBlock(Engine& e, std::vector<uint8_t> bytes, int number) {
+  VmState& vm = e.st.vm;
+  forgetBlock(vm);
+  vm.blockBuffer = std::move(bytes);
+  const auto length = static_cast<uint32_t>(vm.blockBuffer.size());
+  if (vm.blockBuffer.size() > UINT32_MAX || !takeBlockLayout(vm, length)) {
+    vm.currentScenario = -1;
+    return false;
+  }
+  vm.currentScenario = static_cast<int16_t>(number);
+  vm.pc = 0;
+  vm.labelHint = 1;
+  return true;
+}
 
 int enterBlock(Engine& e, int block, uint16_t position) {
   VmState& vm = e.st.vm;

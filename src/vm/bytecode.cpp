@@ -11,8 +11,6 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kMalformed = 9;
-
 size_t codeEnd(const VmState& vm) {
   return vm.stringAreaOffset;
 }
@@ -28,7 +26,7 @@ uint8_t readByte(Engine& e) {
   size_t at = vm.codeOffset + vm.pc;
   vm.pc = static_cast<uint16_t>(vm.pc + 1);
   if (at >= vm.blockLength || at >= vm.blockBuffer.size()) {
-    fatalError(e, kMalformed);
+    fatalError(e, FatalCode::Malformed);
     return 0;
   }
   return vm.blockBuffer[at];
@@ -82,7 +80,7 @@ int32_t applyBinary(Engine& e, uint8_t op, int32_t a, int32_t b) {
       return a / b;
     case kOpMod:
       if (b == 0) {
-        fatalError(e, kMalformed);
+        fatalError(e, FatalCode::Malformed);
         return 0;
       }
       if (b == -1) return 0;
@@ -97,7 +95,7 @@ int16_t readExpression(Engine& e) {
   std::array<int32_t, kExprStackSize> stack{};
   int depth = 0;
   auto malformed = [&e]() -> int16_t {
-    fatalError(e, kMalformed);
+    fatalError(e, FatalCode::Malformed);
     return 0;
   };
   for (;;) {

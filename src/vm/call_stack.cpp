@@ -8,17 +8,10 @@
 
 namespace pendrelo {
 
-namespace {
-
-constexpr int kMalformed = 9;
-constexpr int kReturnWithoutCall = 8;
-
-}  // namespace
-
 bool storeFrame(Engine& e, int block, int returnLabel, int textPosition) {
   VmState& vm = e.st.vm;
   if (vm.frameDepth < 0 || vm.frameDepth >= kFrameSlots) {
-    fatalError(e, kMalformed);
+    fatalError(e, FatalCode::Malformed);
     return false;
   }
   size_t slot = static_cast<size_t>(vm.frameDepth);
@@ -31,13 +24,13 @@ bool storeFrame(Engine& e, int block, int returnLabel, int textPosition) {
 void countCallFrame(Engine& e) {
   VmState& vm = e.st.vm;
   vm.frameDepth = static_cast<int16_t>(vm.frameDepth + 1);
-  if (vm.frameDepth >= kFrameSlots) fatalError(e, kMalformed);
+  if (vm.frameDepth >= kFrameSlots) fatalError(e, FatalCode::Malformed);
 }
 
 void returnFromCall(Engine& e) {
   VmState& vm = e.st.vm;
   if (vm.frameDepth <= 0) {
-    fatalError(e, kReturnWithoutCall);
+    fatalError(e, FatalCode::EventEnd);
     return;
   }
   vm.frameDepth = static_cast<int16_t>(vm.frameDepth - 1);

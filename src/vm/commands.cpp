@@ -22,7 +22,7 @@ int32_t cmdConsumeOnly(Engine&, const Operands&) {
 }
 
 int32_t cmdInvalid(Engine& e, const Operands&) {
-  fatalError(e, 9);
+  fatalError(e, FatalCode::Malformed);
   return 0;
 }
 

@@ -17,8 +17,6 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kMalformed = 9;
-
 bool ending(Engine& e) {
   return e.st.shell.runState == kEnding;
 }
@@ -89,8 +87,7 @@ void callOtherBlock(Engine& e) {
 
 void endPlayThrough(Engine& e) {
   markBlockSeen(e, e.st.vm.currentScenario);
-  uint16_t& w = e.st.vm.scenarioWords[kReturnTargetWord];
-  w = static_cast<uint16_t>((w & ~kReturnTargetMask) | kReturnToMainMenu);
+  setReturnTarget(e, kReturnToMainMenu);
 }
 
 // Executes one control byte; false when the interpreter must return.
@@ -149,7 +146,7 @@ bool executeControlByte(Engine& e) {
       return true;
     }
     default:
-      fatalError(e, kMalformed);
+      fatalError(e, FatalCode::Malformed);
       return false;
   }
 }
@@ -163,7 +160,7 @@ int runInterpreterSteps(Engine& e, int resume, uint64_t maxSteps) {
   vm.labelHint = 1;
   for (uint64_t step = 0; step < maxSteps; ++step) {
     if (vm.codeOffset + vm.pc >= vm.stringAreaOffset) {
-      fatalError(e, kMalformed);
+      fatalError(e, FatalCode::Malformed);
       return 0;
     }
     pumpStep(e);

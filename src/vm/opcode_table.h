@@ -1,5 +1,12 @@
 // The command table: for every opcode its name, its operand kinds and its handler. The
 // dispatcher, the assembler, the disassembler and `pendrelo-tool opcodes` all read it.
+//
+// The rule: a subsystem's commands live in its own folder (text/text_commands.cpp,
+// stage/stage_commands.cpp, input/input_commands.cpp, …) and are declared here; the table only
+// names them. vm/commands.cpp keeps the interpreter's own commands (queries, random, read marks)
+// and, until their subsystem exists, the small ones of subsystems not built yet.
+// A new subsystem adds a `<subsystem>/<subsystem>_commands.cpp`, a block of declarations below
+// and its names in the table.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -35,7 +42,7 @@ const std::array<OpcodeInfo, kOpcodeCount>& opcodeTable();
 // The opcode with this name, or -1.
 int opcodeByName(std::string_view name);
 
-// Handlers (commands.cpp).
+// The interpreter's own commands (vm/commands.cpp).
 int32_t cmdConsumeOnly(Engine& e, const Operands& ops);
 int32_t cmdInvalid(Engine& e, const Operands& ops);
 int32_t cmdQuery(Engine& e, const Operands& ops);
@@ -79,7 +86,7 @@ int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
 int32_t cmdWindowRefresh(Engine& e, const Operands& ops);
 
-// Waits, choices, selections, skip control and screen buttons (commands_input.cpp).
+// Waits, choices, selections, skip control and screen buttons (input/input_commands.cpp).
 int32_t cmdChoice(Engine& e, const Operands& ops);
 int32_t cmdChoiceHint(Engine& e, const Operands& ops);
 int32_t cmdButtons(Engine& e, const Operands& ops);

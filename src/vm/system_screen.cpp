@@ -60,7 +60,7 @@ void returnFromSystemScreen(Engine& e, int frameBlock, int frameTextPosition) {
                "pendrelo: returning from a system screen to block %d (position %d) needs the "
                "saved game state, which this build cannot restore yet\n",
                frameBlock, frameTextPosition);
-  fatalError(e, 8);
+  fatalError(e, FatalCode::EventEnd);
 }
 
 }  // namespace pendrelo

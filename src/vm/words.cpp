@@ -59,6 +59,15 @@ uint16_t readField(Engine& e, int k, uint16_t mask) {
   return static_cast<uint16_t>((word(e, k) >> f.shift) & f.max);
 }
 
+void setReturnTarget(Engine& e, uint16_t target) {
+  word(e, kReturnTargetWord) =
+      static_cast<uint16_t>((word(e, kReturnTargetWord) & ~kReturnTargetMask) | target);
+}
+
+void clearWordBits(Engine& e, int k, uint16_t bits) {
+  word(e, k) &= static_cast<uint16_t>(~bits);
+}
+
 uint16_t writeField(Engine& e, int k, uint16_t mask, int32_t value) {
   if (mask == 0) return 0;
   FieldShape f = fieldShape(mask);
@@ -108,7 +117,7 @@ bool checkReadForSkip(Engine& e) {
   VmState& vm = e.st.vm;
   bool read = currentTextMarked(e);
   if (vm.fast_forward != 0) {
-    bool firstModeStop = vm.fast_forward == 1 && (word(e, kSwitchWord) & 1) != 0;
+    bool firstModeStop = vm.fast_forward == 1 && (word(e, kSwitchWord) & kSwitchBit) != 0;
     if (!read || firstModeStop) endFastForward(e);
   }
   return read;

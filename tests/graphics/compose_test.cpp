@@ -19,7 +19,11 @@ struct ComposeTest : ::testing::Test {
   testing::TestEngine t;
   Engine& e = t.e();
   GraphicsState& g = e.st.graphics;
-  void SetUp() override { ASSERT_TRUE(createNamedBuffers(e)); }
+  // Composition alone: the other subsystems' layers are taken out, and a test puts in its own.
+  void SetUp() override {
+    ASSERT_TRUE(createNamedBuffers(e));
+    g.overlays = OverlayHooks{};
+  }
   void TearDown() override { releaseGraphics(e); }
   Surface buf(int index) { return bufferSurface(g, index); }
   Px at(int index, int x, int y) {
@@ -63,17 +67,20 @@ TEST_F(ComposeTest, PresentComposesMainIntoVirtualAndPaints) {
   EXPECT_EQ(shown(700, 500), (Px{0x30, 0x20, 0x10}));
 }
 
-std::vector<int> drawOrder;
-template <int N>
-void recordLayer(Engine&, Surface& target, const Rect& clip) {
-  drawOrder.push_back(N);
-  fillRect(target, clip, 0xFF000000u | N, kModeBlend);
-}
-
 TEST_F(ComposeTest, InterfaceLayersDrawInOrderInsideTheRectangle) {
-  drawOrder.clear();
-  g.overlays =
-      OverlayHooks{recordLayer<1>, recordLayer<2>, recordLayer<3>, recordLayer<4>, recordLayer<5>};
+  std::vector<int> drawOrder;
+  auto layer = [&drawOrder](uint32_t n) {
+    return [&drawOrder, n](Engine&, Surface& target, const Rect& clip) {
+      drawOrder.push_back(static_cast<int>(n));
+      fillRect(target, clip, 0xFF000000u | n, kModeBlend);
+    };
+  };
+  OverlayHooks& o = g.overlays;
+  o.messageWindows = layer(1);
+  o.overlayPicture = layer(2);
+  o.systemButtons = layer(3);
+  o.screenButtons = layer(4);
+  o.messageBox = layer(5);
   presentRect(e, 5, 5, 2, 2, false);
   EXPECT_EQ(drawOrder, (std::vector<int>{1, 2, 3, 4, 5}));
   EXPECT_EQ(at(kVirtualBuf, 6, 6), (Px{5, 0, 0}));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "input_fixture.h"
+#include "text/message_window.h"
 
 namespace pendrelo {
 namespace {
@@ -14,18 +15,9 @@ namespace {
 using testing::InputEngine;
 
 // The pending lines the choice takes its items from: text and line flag.
-std::vector<std::pair<std::string, int>> pending;
-
-void usePending(InputEngine& t, std::vector<std::pair<std::string, int>> lines) {
-  pending = std::move(lines);
-  InputHooks& h = t.in().hooks;
-  h.pendingLineCount = [](Engine&) { return static_cast<int>(pending.size()); };
-  h.pendingLine = [](Engine&, int i, std::string& text, int& flag) {
-    text = pending[static_cast<size_t>(i)].first;
-    flag = pending[static_cast<size_t>(i)].second;
-    return true;
-  };
-  h.clearPendingLines = [](Engine&) { pending.clear(); };
+void usePending(InputEngine& t, const std::vector<std::pair<std::string, int>>& lines) {
+  for (const auto& [text, flag] : lines)
+    appendPendingLine(t.e(), text, 0, static_cast<uint8_t>(flag));
 }
 
 const std::vector<std::pair<std::string, int>> kThree = {
@@ -59,7 +51,7 @@ TEST(Choice, AnsweredByMouse) {
   EXPECT_EQ(runChoice(t.e(), 3, false, false), 1);
   EXPECT_EQ(t.in().choice.boxState, 2);
   EXPECT_EQ(t.in().selectionMode, kSelectNone);
-  EXPECT_TRUE(pending.empty());
+  EXPECT_TRUE(t.e().st.text.pendingLines.empty());
 }
 
 TEST(Choice, AnsweredByKeyboard) {

@@ -43,12 +43,10 @@ TEST(ClickWait, EachAdvanceInputEndsTheWait) {
   }
 }
 
-int logOpens = 0;
-
 TEST(ClickWait, WheelAwayOpensTheLogAndDoesNotAdvance) {
   InputEngine t("300 wheel 1\n800 click 100 100\n");
-  logOpens = 0;
-  t.in().hooks.logOpenOrScrollUp = [](Engine&) { ++logOpens; };
+  int logOpens = 0;
+  t.in().hooks.logOpenOrScrollUp = [&](Engine&) { ++logOpens; };
   clickWait(t.e(), false);
   EXPECT_GE(t.now(), 800u);
   EXPECT_EQ(logOpens, 1);
@@ -107,12 +105,9 @@ TEST(ClickWait, AutoModeAdvancesAfterThePause) {
   EXPECT_LT(t.e().st.shell.ticks, 43u);
 }
 
-uint32_t voiceEnds = 0;
-
 TEST(ClickWait, AutoModeCountsThePauseFromTheEndOfTheVoice) {
   InputEngine t;
-  voiceEnds = 1000;
-  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < voiceEnds; };
+  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < 1000; };
   t.in().auto_mode = true;
   clickWait(t.e(), false);
   EXPECT_GE(t.now(), 3000u);
@@ -121,8 +116,7 @@ TEST(ClickWait, AutoModeCountsThePauseFromTheEndOfTheVoice) {
 
 TEST(ClickWait, WwaitHoldsTheTextUntilTheVoiceEnds) {
   InputEngine t("200 click 5 5\n1800 click 5 5\n");
-  voiceEnds = 1500;
-  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < voiceEnds; };
+  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < 1500; };
   t.e().st.persist.config.wwait = 1;
   clickWait(t.e(), false);
   EXPECT_GE(t.now(), 1800u);  // the click while the voice played was dropped

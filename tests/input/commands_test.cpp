@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "base/le.h"
-#include "input/text_link.h"
 #include "input_fixture.h"
 #include "vm/assembler.h"
+#include "vm/block.h"
 #include "vm/interpreter.h"
 
 namespace pendrelo {
@@ -13,21 +13,12 @@ namespace {
 using testing::InputEngine;
 
 struct Rig : InputEngine {
-  explicit Rig(const std::string& script = "") : InputEngine(script) { installTextLink(e()); }
+  explicit Rig(const std::string& script = "") : InputEngine(script) {}
   void run(std::string_view source, int number = 5) {
     AssembledBlock block;
     std::string error;
     ASSERT_TRUE(assembleBlock(source, block, error)) << error;
-    VmState& v = e().st.vm;
-    size_t labelBytes = loadLe16(block.bytes.data() + 4),
-           codeBytes = loadLe16(block.bytes.data() + 6);
-    v.blockBuffer = block.bytes;
-    v.blockLength = block.bytes.size();
-    v.labelTableOffset = 12;
-    v.labelWordCount = labelBytes / 4 * 2;
-    v.codeOffset = 12 + labelBytes;
-    v.stringAreaOffset = v.codeOffset + codeBytes;
-    v.currentScenario = number;
+    ASSERT_TRUE(installBlock(e(), block.bytes, number));
     runInterpreter(e(), 0);
   }
   int word(int k) { return e().st.vm.scenarioWords[static_cast<size_t>(k)]; }

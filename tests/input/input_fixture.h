@@ -12,7 +12,7 @@ namespace pendrelo::testing {
 struct InputEngine {
   explicit InputEngine(const std::string& script = "") : t(script) {
     t.host.createWindow({});
-    t.host.setTimer(1, 50);
+    t.host.setTimer(kFrameTimerId, kFrameTimerMs);
     Config& c = e().st.persist.config;
     c.mouse = 3;
     c.speed = 2;

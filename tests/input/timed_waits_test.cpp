@@ -61,15 +61,11 @@ TEST(TimedWaits, WaitSinceStampCountsFromTheStamp) {
   EXPECT_LT(t.now(), 410u);
 }
 
-uint32_t voiceEnds = 0;
-int stopped = 0;
-
 TEST(TimedWaits, VoiceWaitEndsWithTheVoiceOrAClick) {
   InputEngine t("300 click 5 5\n");
-  voiceEnds = 800;
-  stopped = 0;
-  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < voiceEnds; };
-  t.in().hooks.stopChannel = [](Engine&, int) { ++stopped; };
+  int stopped = 0;
+  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < 800; };
+  t.in().hooks.stopChannel = [&](Engine&, int) { ++stopped; };
   waitVoice(t.e(), -1, true);
   EXPECT_GE(t.now(), 300u);
   EXPECT_LT(t.now(), 310u);

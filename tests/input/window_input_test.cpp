@@ -171,14 +171,12 @@ TEST(KeyWaits, ArrowWaitReportsTheArrow) {
   EXPECT_EQ(waitAnyInputOrArrow(u.e()), 40);
 }
 
-std::vector<bool> windowShows;
-
 // While the windows are hidden the window shows the picture alone (mainbuf, without the
 // overlay, the choice box or the buttons).
 TEST(KeyWaits, HomeHidesTheWindowsUntilTheNextInput) {
   InputEngine t("120 up Home\n300 dump during\n500 click 5 5\n");
-  windowShows.clear();
-  t.in().hooks.showMessageWindows = [](Engine&, bool show) { windowShows.push_back(show); };
+  std::vector<bool> windowShows;
+  t.in().hooks.showMessageWindows = [&](Engine&, bool show) { windowShows.push_back(show); };
   bool pictureViewDuring = false;
   t.t.host.setDumpHandler(
       [&](const std::string&) { pictureViewDuring = t.e().st.shell.pictureView; });

@@ -1,5 +1,7 @@
 #include "platform/folders.h"
 
+#include "host/folders.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -78,9 +80,12 @@ TEST(Installation, CurrentFolderWithTheScenarioArchive) {
 TEST(Folders, FindFileIgnoresCase) {
   TempFolder dir;
   writeText(dir / "Gall1.DAT", "x");
-  EXPECT_EQ(findFileNoCase(dir.path(), "gall1.dat"), dir / "Gall1.DAT");
-  EXPECT_EQ(findFileNoCase(dir.path(), "gall2.dat"), "");
-  EXPECT_EQ(findFileNoCase(dir / "none", "gall1.dat"), "");
+  writeText(dir / "sall.snl", "x");
+  writeText(dir / "SALL.SNL", "x");
+  EXPECT_EQ(host::findFileNoCase(dir.path(), "gall1.dat"), dir / "Gall1.DAT");
+  EXPECT_EQ(host::findFileNoCase(dir.path(), "SALL.SNL"), dir / "SALL.SNL");  // exact first
+  EXPECT_EQ(host::findFileNoCase(dir.path(), "gall2.dat"), "");
+  EXPECT_EQ(host::findFileNoCase(dir / "none", "gall1.dat"), "");
 }
 
 // Sets an environment variable for one test and puts the old value back.

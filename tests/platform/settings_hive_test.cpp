@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/sjis.h"
+
 namespace pendrelo {
 namespace {
 
@@ -40,11 +42,11 @@ TEST(SettingsHive, StringReadChecksTypeLengthAndBuffer) {
 }
 
 TEST(SettingsHive, NamesFoldOnlySingleByteLetters) {
-  EXPECT_TRUE(equalsNoCase("Software\\QUOR", "SOFTWARE\\quor"));
+  EXPECT_TRUE(sjis::equalsNoCase("Software\\QUOR", "SOFTWARE\\quor"));
   // 0x83 0x41 and 0x83 0x61 are two different katakana, not a case pair.
-  EXPECT_FALSE(equalsNoCase("\x83\x41", "\x83\x61"));
-  EXPECT_TRUE(equalsNoCase("\x83\x41", "\x83\x41"));
-  EXPECT_FALSE(equalsNoCase("ab", "abc"));
+  EXPECT_FALSE(sjis::equalsNoCase("\x83\x41", "\x83\x61"));
+  EXPECT_TRUE(sjis::equalsNoCase("\x83\x41", "\x83\x41"));
+  EXPECT_FALSE(sjis::equalsNoCase("ab", "abc"));
 }
 
 TEST(SettingsHive, ChangesMarkTheHiveDirtyOnlyWhenSomethingChanged) {

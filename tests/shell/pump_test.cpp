@@ -141,7 +141,7 @@ TEST(PumpMessages, ReturnsZeroOnQuitAndOneWhenIdle) {
 
 TEST(FrameTimer, CountsTicksEvery50Ms) {
   TestEngine t;
-  t.host.setTimer(1, 50);
+  t.host.setTimer(kFrameTimerId, kFrameTimerMs);
   for (int i = 0; i < 1000; ++i) {
     t.host.sleepMs(1);
     pumpMessages(t.e());

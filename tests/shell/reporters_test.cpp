@@ -12,7 +12,7 @@ using testing::TestEngine;
 
 TEST(Reporters, FatalErrorWithoutBlockHasOnlyTheCodePrefix) {
   TestEngine t;
-  EXPECT_EQ(fatalError(t.e(), 13), 0);
+  EXPECT_EQ(fatalError(t.e(), FatalCode::FileRead), 0);
   ASSERT_EQ(t.e().st.shell.reports.size(), 1u);
   EXPECT_EQ(
       t.e().st.shell.reports[0].text,
@@ -28,7 +28,7 @@ TEST(Reporters, FatalErrorInsideABlockAddsThePositionLine) {
   t.e().st.vm.currentScenario = 5;
   t.e().st.vm.currentLabel = 12;
   t.e().st.stage.background_code = 3;
-  fatalError(t.e(), 9);
+  fatalError(t.e(), FatalCode::Malformed);
   EXPECT_EQ(t.e().st.shell.reports[0].text,
             "致命的エラー[9:0]\nシナリオNo.5 位置 12[] CG 3\nシナリオＣｏｄｅの解読エラー。\n"
             "データが壊れている可能性があります。\n強制終了します。");
@@ -36,8 +36,8 @@ TEST(Reporters, FatalErrorInsideABlockAddsThePositionLine) {
 
 TEST(Reporters, OnlyTheFirstFatalErrorOfAGameIsShown) {
   TestEngine t;
-  fatalError(t.e(), 8);
-  fatalError(t.e(), 9);
+  fatalError(t.e(), FatalCode::EventEnd);
+  fatalError(t.e(), FatalCode::Malformed);
   EXPECT_EQ(t.e().st.shell.reports.size(), 1u);
   EXPECT_EQ(t.host.boxes().size(), 1u);
 }
@@ -45,7 +45,7 @@ TEST(Reporters, OnlyTheFirstFatalErrorOfAGameIsShown) {
 TEST(Reporters, LongDetailIsCutAndTheEndingGoesFirst) {
   TestEngine t;
   std::string detail(300, 'x');
-  fatalError(t.e(), 2, detail);
+  fatalError(t.e(), FatalCode::FileOpen, detail);
   std::string shown = sjis::fromUtf8(t.e().st.shell.reports[0].text);
   EXPECT_EQ(shown.size(), 255u);
   EXPECT_EQ(shown.find(sjis::fromUtf8("強制終了")), std::string::npos);
@@ -59,7 +59,7 @@ TEST(Reporters, EndingIsCutOnACharacterBoundary) {
   std::string tail = sjis::fromUtf8(
       "]エラー。\nデータが壊れている、ゲームディスクが挿入されてないおそれがあります。");
   size_t room = 255 - prefixAndText.size() - tail.size();
-  fatalError(t.e(), 2, std::string(room - 5, 'x'));
+  fatalError(t.e(), FatalCode::FileOpen, std::string(room - 5, 'x'));
   std::string shown = sjis::fromUtf8(t.e().st.shell.reports[0].text);
   EXPECT_LE(shown.size(), 255u);
   EXPECT_EQ(sjis::cut(shown, shown.size()).size(), shown.size());
@@ -75,8 +75,8 @@ TEST(Reporters, PositionLineIsCutTo127Bytes) {
 
 TEST(Reporters, WarningsTakeTheirDetailAndUnknownCodesAreEmpty) {
   TestEngine t;
-  warning(t.e(), 3, "SAVE00.DAT");
-  warning(t.e(), 99);
+  warning(t.e(), WarningCode::SaveRead, "SAVE00.DAT");
+  warning(t.e(), static_cast<WarningCode>(99));
   ASSERT_EQ(t.e().st.shell.reports.size(), 2u);
   EXPECT_EQ(t.e().st.shell.reports[0].text, "セーブファイル[SAVE00.DAT]が読み込めませんでした。");
   EXPECT_EQ(t.e().st.shell.reports[1].text, "");
@@ -85,9 +85,9 @@ TEST(Reporters, WarningsTakeTheirDetailAndUnknownCodesAreEmpty) {
 
 TEST(Reporters, ConfirmationAnswersComeFromTheScript) {
   TestEngine t("answer no\nanswer yes\n");
-  EXPECT_EQ(confirm(t.e(), 0), 0);
-  EXPECT_EQ(confirm(t.e(), 1), 1);
-  EXPECT_EQ(confirm(t.e(), 2), 1);  // unanswered boxes get yes
+  EXPECT_EQ(confirm(t.e(), ConfirmCode::Quit), 0);
+  EXPECT_EQ(confirm(t.e(), ConfirmCode::MainMenu), 1);
+  EXPECT_EQ(confirm(t.e(), ConfirmCode::ExtraMenu), 1);  // unanswered boxes get yes
   EXPECT_EQ(t.host.boxes()[2].text, "エクストラメニューに戻ります。よろしいですか？");
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shell/connect_subsystems.h"
+
 namespace pendrelo::testing {
 
 host::InputScript scriptFrom(const std::string& text) {
@@ -13,6 +15,8 @@ host::InputScript scriptFrom(const std::string& text) {
 
 TestEngine::TestEngine(const std::string& script, RunOptions options)
     : host(scriptFrom(script), options.homeFolder),
-      engine(std::make_unique<Engine>(host, std::move(options))) {}
+      engine(std::make_unique<Engine>(host, std::move(options))) {
+  connectSubsystems(*engine);
+}
 
 }  // namespace pendrelo::testing

@@ -1,4 +1,5 @@
-// A fresh engine over a headless host, for unit tests of engine procedures.
+// A fresh engine over a headless host, wired as start-up wires it, for unit tests of engine
+// procedures. A test that observes a hook replaces it after construction.
 #pragma once
 #include <memory>
 #include <string>

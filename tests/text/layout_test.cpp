@@ -174,14 +174,6 @@ TEST(TypingSpeed, DelaysBySpeedSetting) {
 namespace pendrelo {
 namespace {
 
-int typedCount = 0;
-int lastDelay = 0;
-bool countTyping(Engine&, int ms) {
-  ++typedCount;
-  lastDelay = ms;
-  return true;
-}
-
 // A message is typed unless "speed" is 0, the command shows it instantly, or input asks for
 // the rest at once: a skip, Enter, or the right button held with "mouse" 1 or 2. Auto mode
 // always types.
@@ -211,7 +203,12 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
     SCOPED_TRACE(row.state);
     testing::TestEngine t;
     Engine& e = t.e();
-    e.st.text.waits.typeDelay = countTyping;
+    int typedCount = 0, lastDelay = 0;
+    e.st.text.waits.typeDelay = [&](Engine&, int ms) {
+      ++typedCount;
+      lastDelay = ms;
+      return true;
+    };
     e.st.persist.config.speed = row.speed;
     e.st.persist.config.mouse = row.mouse;
     InputState& in = e.st.input;
@@ -221,7 +218,6 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
     in.rightDown = row.rightDown;
     in.auto_mode = row.autoMode;
     e.st.vm.resume_to_mark = row.resume;
-    typedCount = 0;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
     showMessage(e, 0, 0, ShowOptions{false, row.instantShow});

@@ -5,23 +5,13 @@
 #include "base/le.h"
 #include "support/scenario_files.h"
 #include "vm/assembler.h"
+#include "vm/block.h"
 #include "vm/interpreter.h"
 
 namespace pendrelo::testing {
 
 void VmRig::install(const std::vector<uint8_t>& block, int number) {
-  VmState& v = vm();
-  ASSERT_GE(block.size(), 12u);
-  size_t labelBytes = loadLe16(block.data() + 4), codeBytes = loadLe16(block.data() + 6);
-  v.blockBuffer = block;
-  v.blockLength = block.size();
-  v.labelTableOffset = 12;
-  v.labelWordCount = labelBytes / 4 * 2;
-  v.codeOffset = 12 + labelBytes;
-  v.stringAreaOffset = v.codeOffset + codeBytes;
-  v.currentScenario = static_cast<int16_t>(number);
-  v.pc = 0;
-  v.labelHint = 1;
+  ASSERT_TRUE(installBlock(e(), block, number));
 }
 
 void VmRig::load(std::string_view source, int number) {

@@ -22,7 +22,6 @@ namespace pendrelo {
 
 namespace {
 
-constexpr int kQuitConfirmation = 0;
 constexpr size_t kSceneTitleBytes = 60;
 
 bool resuming(Engine& e) {
@@ -58,7 +57,7 @@ void resumeFastForward(Engine& e) {
   VmState& vm = e.st.vm;
   if (!in.fastForwardResume) return;
   in.fastForwardResume = false;
-  bool second = (vm.scenarioWords[kSwitchWord] & 1) != 0;
+  bool second = (vm.scenarioWords[kSwitchWord] & kSwitchBit) != 0;
   if (!second) {
     vm.fastForwardSavedBgm = e.st.persist.config.bgm;
     e.st.persist.config.bgm = 0;
@@ -163,7 +162,7 @@ int32_t cmdButtonsHint(Engine& e, const Operands& ops) {
 
 int32_t cmdQuitConfirm(Engine& e, const Operands&) {
   ShellState& s = e.st.shell;
-  if (confirm(e, kQuitConfirmation) == 1) {
+  if (confirm(e, ConfirmCode::Quit) == 1) {
     markTextRead(e, true);
     s.exitConfirmed = true;
     s.runState = kEnding;

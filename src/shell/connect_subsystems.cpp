@@ -1,0 +1,162 @@
+// The composition root. Lower subsystems never call upward: where a wait must step the
+// animations, ask whether a voice plays or redraw the system buttons, it calls a hook kept in
+// its own state (InputHooks, OverlayHooks, TextWaits), and this file is the only place that
+// fills them. An empty hook is a subsystem that is not built yet; every slot is named below,
+// so a subsystem plugs in by replacing its `nullptr` lines with its own functions:
+//
+//   sound (src/sound)            connectSound: the nine sound hooks of InputHooks
+//                                (channelPlayingOnce … volume).
+//   animation (src/anim)         connectAnimation: InputHooks::animStep.
+//   stage (src/stage)            connectStage: InputHooks::stageUpdate (the character slots'
+//                                step every wait runs); the overlay picture's layer.
+//   system buttons (src/screens) connectSystemButtons: InputHooks::systemButtonsRedraw and
+//                                systemButtonsClick, OverlayHooks::systemButtons.
+//   movie (src/movie)            connectMovie: no hook yet; the waits read e.st.movie directly.
+//                                A movie hook that lower code needs goes there.
+//   log view (src/text)          connectText: the five log hooks of InputHooks.
+//   message box (src/input)      connectInput: OverlayHooks::messageBox.
+//
+// What the shell itself calls (frame-timer steps in shell/window_proc.cpp, start-up and
+// shutdown in shell/game_loop.cpp and shell/startup.cpp) needs no hook: the shell is the top.
+#include "shell/connect_subsystems.h"
+
+#include "core/engine.h"
+#include "input/click_wait.h"
+#include "input/overlay.h"
+#include "stage/background.h"
+#include "text/draw_text.h"
+#include "text/glyph.h"
+#include "text/macros.h"
+#include "text/message_window.h"
+
+namespace pendrelo {
+namespace {
+
+// What the waits and the choice box ask of the message windows and the pending lines.
+bool currentWindowVisible(Engine& e) {
+  return isWindowVisible(e, e.st.text.current_window);
+}
+
+bool pointInMessageWindow(Engine& e, int x, int y) {
+  return windowAt(e, Point{x, y}) > 0;
+}
+
+void showMessageWindows(Engine& e, bool show) {
+  if (show)
+    restoreWindows(e);
+  else
+    hideAllWindows(e, false);
+}
+
+bool currentWindowHasWaitCursor(Engine& e) {
+  Rect r;
+  return currentWaitCursorRect(e, r);
+}
+
+int pendingLineCount(Engine& e) {
+  return static_cast<int>(e.st.text.pendingLines.size());
+}
+
+bool pendingLine(Engine& e, int i, std::string& text, int& flag) {
+  const auto& lines = e.st.text.pendingLines;
+  if (i < 0 || static_cast<size_t>(i) >= lines.size()) return false;
+  text = expandTextMacros(e, lines[static_cast<size_t>(i)].text);
+  flag = lines[static_cast<size_t>(i)].flag;
+  return true;
+}
+
+void drawChoiceText(Engine& e, Surface& target, const std::string& text, int x, int y,
+                    uint32_t colour) {
+  // The choice face is Mincho 24 whatever font the last message used.
+  constexpr int kMincho = 1, kWeight = 400, kSize = 24;
+  drawTextRun(e, target, text, createTextFont(e.st.text, kMincho, kWeight, kSize), Point{x, y},
+              kSize, colour, shadeColour(colour, 0.3));
+}
+
+void connectText(Engine& e) {
+  TextWaits& w = e.st.text.waits;
+  w.typeDelay = [](Engine& e, int delayMs) { return typeDelay(e, delayMs) != 0; };
+  w.clickWait = [](Engine& e, ClickWaitKind kind) {
+    return clickWait(e, kind != ClickWaitKind::MessageEnd) != 0;
+  };
+  OverlayHooks& o = e.st.graphics.overlays;
+  o.messageWindows = drawMessageWindows;
+  o.waitCursorRect = currentWaitCursorRect;
+  o.textColour = scenarioTextColour;
+  InputHooks& h = e.st.input.hooks;
+  h.messageWindowVisible = currentWindowVisible;
+  h.pointInMessageWindow = pointInMessageWindow;
+  h.showMessageWindows = showMessageWindows;
+  h.currentWindowHasWaitCursor = currentWindowHasWaitCursor;
+  h.pendingLineCount = pendingLineCount;
+  h.pendingLine = pendingLine;
+  h.clearPendingLines = [](Engine& e) { e.st.text.pendingLines.clear(); };
+  h.expandText = [](Engine& e, const std::string& text) { return expandTextMacros(e, text); };
+  h.drawChoiceText = drawChoiceText;
+  h.drawLabelText = [](Engine& e, Surface& target, const std::string& text, int x, int y,
+                       uint32_t colour) {
+    drawButtonLabel(e, target, text, Point{x, y}, colour, 0, 0);
+  };
+  h.choiceParts = [](Engine& e) { return e.st.text.choiceParts; };
+  // The read-back log view is not built yet; the text subsystem fills these with it.
+  h.logViewOpen = nullptr;
+  h.logOpenOrScrollUp = nullptr;
+  h.logScrollDown = nullptr;
+  h.logPageDown = nullptr;
+  h.logClose = nullptr;
+}
+
+void connectInput(Engine& e) {
+  OverlayHooks& o = e.st.graphics.overlays;
+  o.screenButtons = composeInputLayer;
+  o.messageBox = nullptr;  // the in-game message box and tooltips (src/input) fill it
+}
+
+void connectStage(Engine& e) {
+  e.st.graphics.overlays.overlayPicture = drawOverlayLayer;
+  InputHooks& h = e.st.input.hooks;
+  h.buttonSheet = [](Engine& e) { return e.st.stage.button_sheet; };
+  h.stageUpdate = nullptr;  // the character slots (src/stage) fill it
+}
+
+void connectAnimation(Engine& e) {
+  e.st.input.hooks.animStep = nullptr;  // animation channels (src/anim) fill it
+}
+
+void connectSystemButtons(Engine& e) {
+  // The message window's system buttons (src/screens) fill these.
+  InputHooks& h = e.st.input.hooks;
+  h.systemButtonsRedraw = nullptr;
+  h.systemButtonsClick = nullptr;
+  e.st.graphics.overlays.systemButtons = nullptr;
+}
+
+void connectSound(Engine& e) {
+  // The sound device, channels and voices (src/sound) fill these.
+  InputHooks& h = e.st.input.hooks;
+  h.channelPlayingOnce = nullptr;
+  h.effectsPlayingOnce = nullptr;
+  h.stopChannel = nullptr;
+  h.replayVoice = nullptr;
+  h.bgmIsPlaying = nullptr;
+  h.bgmClearLoop = nullptr;
+  h.bgmStopNow = nullptr;
+  h.setVolume = nullptr;
+  h.volume = nullptr;
+}
+
+void connectMovie(Engine&) {}
+
+}  // namespace
+
+void connectSubsystems(Engine& e) {
+  connectText(e);
+  connectInput(e);
+  connectStage(e);
+  connectAnimation(e);
+  connectSystemButtons(e);
+  connectSound(e);
+  connectMovie(e);
+}
+
+}  // namespace pendrelo
