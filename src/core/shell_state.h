@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/menu_state.h"
+
 #include "host/host.h"
 
 namespace pendrelo {
@@ -55,6 +57,7 @@ struct ShellState {
   bool pictureView = false;
   bool inGame = false;
   bool menuOpen = false;
+  MenuState menu;
   bool demoSection = false;
   bool demoSkippable = false;
   bool skipRequest = false;

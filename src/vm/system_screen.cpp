@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/reporters.h"
 #include "vm/block.h"
 #include "vm/call_stack.h"
@@ -30,8 +31,9 @@ int openSystemScreen(Engine& e, int screen) {
     vm.blockChanged = true;
     return 1;
   }
-  // Greying the menu items, the movie position, the choice selection mode and the message
-  // window's layout state join the saved context here once their subsystems exist.
+  updateMenuItems(e, 0, 0, 0, -1, -1);
+  // The movie position, the choice selection mode and the message window's layout state join
+  // the saved context here once their subsystems exist.
   vm.screenSavedVoicePending = vm.voicePending;
   vm.screenSavedExtrasMode = vm.extrasMode;
   if (!storeFrame(e, vm.currentScenario, -1, vm.currentLabel)) return 0;

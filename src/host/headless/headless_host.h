@@ -7,6 +7,7 @@
 //   [x] the last presented picture, for --screenshot and the script's shot event
 //   [x] the single-instance lock and the engine's temporary folder (real files under --home)
 //   [x] glyphs through the rasteriser the SDL host shares
+//   [x] the desktop opener: requests recorded, nothing opened
 //   [ ] sound, movies: added with the subsystems that need them
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
@@ -65,9 +66,15 @@ class HeadlessHost : public Host {
   std::string currentFolder() override;
   uint32_t cpuFeatures() override { return 0x7; }
   long lastError() override { return 0; }
+  // Opens nothing: the request is recorded, so tests see what would have been opened.
+  bool openExternal(std::string_view target) override {
+    opened_.emplace_back(target);
+    return true;
+  }
 
   // Test and tool hooks.
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
+  const std::vector<std::string>& opened() const { return opened_; }
   // The last presented picture, top row first, B,G,R.
   const std::vector<uint8_t>& frame() const { return frame_; }
   bool writeScreenshot(const std::string& path) const;
@@ -91,6 +98,7 @@ class HeadlessHost : public Host {
   WindowStatus window_;
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
+  std::vector<std::string> opened_;
   InstanceLock lock_;
   GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;
