@@ -1,6 +1,7 @@
 #include "shell/confirmation.h"
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/reporters.h"
 #include "text/message_window.h"
 #include "vm/words.h"
@@ -46,9 +47,15 @@ int onYes(Engine& e) {
 
 }  // namespace
 
+// The menu is greyed while the box asks; a confirmed quit leaves it greyed.
 int confirmRequest(Engine& e) {
   ShellState& s = e.st.shell;
-  if (confirm(e, confirmationCode(s.pendingRequest)) == 1) return onYes(e);
+  disableAllMenus(e);
+  if (confirm(e, confirmationCode(s.pendingRequest)) == 1) {
+    if (s.pendingRequest != kRequestQuit) restoreAllMenus(e);
+    return onYes(e);
+  }
+  restoreAllMenus(e);
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;
   return 1;

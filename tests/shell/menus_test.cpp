@@ -7,8 +7,10 @@
 
 #include "base/sjis.h"
 #include "platform/safe_open.h"
+#include "shell/confirmation.h"
 #include "shell/window_proc.h"
 #include "support/engine_fixture.h"
+#include "vm/opcode_table.h"
 #include "vm/words.h"
 
 namespace pendrelo {
@@ -260,6 +262,66 @@ TEST(SafeOpen, ARefusedTargetIsNoticeFiveAndNothingIsOpened) {
   EXPECT_EQ(e.st.shell.reports[0].code, 5);
   EXPECT_TRUE(openForPlayer(e, "https://www.example.com/"));
   EXPECT_EQ(t.host.opened(), std::vector<std::string>{"https://www.example.com/"});
+}
+
+Operands one(int32_t v) {
+  Operands ops;
+  ops.v[0] = v;
+  ops.count = 1;
+  return ops;
+}
+
+// The scene-mode item exists only in an extras mode, before the extra-menu item; 77 with 0
+// takes it away again.
+TEST(MenuCommands, InsertAndDeleteTheSceneModeItem) {
+  TestEngine t;
+  Engine& e = t.e();
+  storyState(e);
+  insertMenuItem(e, menu::kExtraMenu, "x", menu::kMainMenu);
+  cmdMenuInsert(e, one(0));
+  EXPECT_FALSE(menuItemExists(e, menu::kSceneMenu));  // the story: nothing
+  e.st.vm.extrasMode = 1;
+  cmdMenuInsert(e, one(1));
+  const auto& items = e.st.shell.menu.bar[menu::kEndPos].items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[0].command, menu::kSceneMenu);
+  EXPECT_EQ(sjis::toUtf8(items[0].text), "スタッフルームメニューに戻る(&S)");
+  cmdMenuDelete(e, one(1));
+  EXPECT_TRUE(menuItemExists(e, menu::kSceneMenu));
+  cmdMenuDelete(e, one(0));
+  EXPECT_FALSE(menuItemExists(e, menu::kSceneMenu));
+}
+
+TEST(MenuCommands, ADemoSectionGreysEveryItemUntilItEnds) {
+  TestEngine t;
+  Engine& e = t.e();
+  storyState(e);
+  e.st.input.keypad0_held = e.st.input.click_flag = true;
+  cmdDemoBegin(e, one(1));
+  EXPECT_TRUE(e.st.shell.demoSection && e.st.shell.demoSkippable);
+  EXPECT_FALSE(menuItemEnabled(e, menu::kQuit));
+  EXPECT_FALSE(e.st.input.click_flag);
+  EXPECT_TRUE(e.st.input.keypad0_held);
+  choose(e, menu::kQuit);
+  EXPECT_EQ(e.st.shell.runState, kRunning);
+  cmdDemoEnd(e, {});
+  EXPECT_FALSE(e.st.shell.demoSection);
+  EXPECT_TRUE(menuItemEnabled(e, menu::kQuit));
+  EXPECT_TRUE(menuItemEnabled(e, menu::kSave));
+}
+
+// While the box asks, every item is greyed; "no" puts them back, a confirmed quit does not.
+TEST(MenuItems, AConfirmationGreysTheMenuWhileItAsks) {
+  for (const char* answer : {"no", "yes"}) {
+    SCOPED_TRACE(answer);
+    TestEngine t(std::string("answer ") + answer + "\n");
+    Engine& e = t.e();
+    storyState(e);
+    e.st.shell.runState = kConfirming;
+    confirmRequest(e);
+    EXPECT_EQ(menuItemEnabled(e, menu::kQuit), std::string(answer) == "no");
+    EXPECT_EQ(menuItemEnabled(e, menu::kSave), std::string(answer) == "no");
+  }
 }
 
 }  // namespace
