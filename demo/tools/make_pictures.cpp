@@ -1,6 +1,7 @@
 // Draws every picture of the demo game: the title, the backgrounds, the message-window frames,
 // the system and choice parts, the tile pattern and the filters.
 // Usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -223,6 +224,22 @@ Canvas tilePattern() {
   return c;
 }
 
+// The rule picture of the wipe into the night sea: grey levels, bright first. A sweep from the
+// lighthouse's side of the screen (top right) towards the bottom left, its edge rippling like
+// the lamp's beam on the water.
+Canvas ruleWipe() {
+  Canvas c(800, 600);
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      float along = ((800.f - x) * 0.8f + y * 0.6f) / (800.f * 0.8f + 600.f * 0.6f);
+      float ripple = 0.06f * std::sin(x * 0.045f) * std::cos(y * 0.03f);
+      float v = std::clamp(1.f - along + ripple, 0.f, 1.f);
+      int level = static_cast<int>(std::lround(v * 255));
+      c.at(x, y) = rgb(level, level, level);
+    }
+  return c;
+}
+
 bool save(const Canvas& c, const std::string& dir, const std::string& name) {
   if (writePng(c, dir + "/" + name + ".png")) return true;
   std::fprintf(stderr, "make_pictures: cannot write %s/%s.png\n", dir.c_str(), name.c_str());
@@ -245,7 +262,7 @@ int main(int argc, char** argv) {
             save(titleBackground(), out, "event10") && save(titleButtons(), out, "event11") &&
             save(harbourDusk(), out, "event12") && save(lighthouseRoom(), out, "event13") &&
             save(nightSea(), out, "event14") && save(dawnShore(), out, "event15") &&
-            save(systemParts(), out, "layer40");
+            save(ruleWipe(), out, "event16") && save(systemParts(), out, "layer40");
   for (int design = 0; design < 5 && ok; ++design)
     ok = save(windowFrame(800, 180, design, true), out, "layer" + std::to_string(design)) &&
          save(windowFrame(800, 240, design, true), out, "layer" + std::to_string(10 + design)) &&

@@ -96,6 +96,14 @@ struct GraphicsState {
   Point scrollDisplayPos;  // where slot 25 goes while displayState is 2
   bool waitCursorOn = false;
   OverlayHooks overlays;
+
+  // Scene changes: the picture commands draw into backbuf while either flag is set.
+  bool preparing = false;
+  bool scenePending = false;
+  int transitionActive = 0;
+  int lastFadeColour = -1;  // the colour of the last out-change; -1 after a commit
+  bool lastChangeHalf = false;
+  bool shakeStepRunning = false;  // the frame timer's shake never nests in a running step
 };
 
 }  // namespace pendrelo

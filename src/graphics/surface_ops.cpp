@@ -60,8 +60,32 @@ bool anyAlpha(const Surface& s, int32_t y, int32_t left, int32_t right) {
   return false;
 }
 
+// One line of the blur with the channels side by side: independent running sums the processor
+// overlaps. Up to radius 128 no sum can reach the 16-bit limit, so this equals the line-by-
+// channel form below exactly.
+template <int kChannels>
+void blurLineInterleaved(uint8_t* out, const uint8_t* in, int width, int radius) {
+  uint32_t scale = 65535u / (2u * static_cast<uint32_t>(radius));
+  uint32_t sum[kChannels] = {};
+  for (int i = 0; i < radius && i < width; ++i)
+    for (int c = 0; c < kChannels; ++c) sum[c] += in[i * kChannels + c];
+  for (int x = 0; x < width; ++x) {
+    if (x >= radius)
+      for (int c = 0; c < kChannels; ++c) sum[c] -= in[(x - radius) * kChannels + c];
+    if (x + radius < width - 1)
+      for (int c = 0; c < kChannels; ++c) sum[c] += in[(x + radius) * kChannels + c];
+    for (int c = 0; c < kChannels; ++c)
+      out[x * kChannels + c] = static_cast<uint8_t>((sum[c] * scale) >> 16);
+  }
+}
+
 // One line of the blur, channel by channel, from a copy of the source line.
 void blurLine(uint8_t* out, const uint8_t* in, int width, int channels, int bpp, int radius) {
+  constexpr int kMostInterleavedRadius = 128;
+  if (radius <= kMostInterleavedRadius && channels == bpp && (bpp == 3 || bpp == 4)) {
+    if (bpp == 3) return blurLineInterleaved<3>(out, in, width, radius);
+    return blurLineInterleaved<4>(out, in, width, radius);
+  }
   uint32_t scale = 65535u / (2u * static_cast<uint32_t>(radius));
   for (int c = 0; c < channels; ++c) {
     uint32_t sum = 0;

@@ -5,6 +5,7 @@
 #include "core/engine.h"
 #include "core/pump.h"
 #include "core/reporters.h"
+#include "graphics/transition.h"
 #include "input/buttons.h"
 #include "input/choice.h"
 #include "input/click_wait.h"
@@ -108,8 +109,9 @@ bool buttonIndex(int i) {
 
 // Opcodes 112 and 214: the message appears at once, the screen shakes, then the click wait.
 int32_t showShakeAndWait(Engine& e, int shakes) {
-  (void)shakes;  // the screen shake belongs to the screen changes, which are not built yet
+  constexpr int kPixels = 16;
   cmdShowInstant(e, Operands{});
+  if (!e.st.vm.resume_to_mark) shake(e, kPixels, shakes);
   clickWait(e, false);
   return 1;
 }

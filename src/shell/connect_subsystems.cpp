@@ -23,6 +23,7 @@
 #include "core/engine.h"
 #include "input/click_wait.h"
 #include "input/overlay.h"
+#include "input/timed_waits.h"
 #include "stage/background.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
@@ -79,6 +80,7 @@ void connectText(Engine& e) {
   w.clickWait = [](Engine& e, ClickWaitKind kind) {
     return clickWait(e, kind != ClickWaitKind::MessageEnd) != 0;
   };
+  w.shakePause = [](Engine& e, int tenths) { waitTenths(e, tenths, true); };
   OverlayHooks& o = e.st.graphics.overlays;
   o.messageWindows = drawMessageWindows;
   o.waitCursorRect = currentWaitCursorRect;

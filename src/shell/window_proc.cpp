@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/menus.h"
 #include "graphics/compose.h"
+#include "graphics/transition.h"
 #include "input/click_wait.h"
 #include "input/flags.h"
 #include "input/window_input.h"
@@ -52,6 +53,7 @@ void updateWindow(Engine& e) {
 
 void frameTimer(Engine& e) {
   e.st.shell.ticks += 1;
+  quakeTick(e);
   blinkWaitCursor(e);
 }
 

@@ -12,8 +12,17 @@ namespace pendrelo {
 
 namespace {
 
+// While a scene is prepared the stage draws into backbuf and nothing is presented.
+bool drawingOffScreen(const Engine& e) {
+  return e.st.graphics.preparing || e.st.graphics.scenePending;
+}
+
+void presentStage(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h) {
+  if (!drawingOffScreen(e)) presentRect(e, x, y, w, h, true);
+}
+
 void presentFrom(Engine& e, int32_t x, int32_t y) {
-  presentRect(e, x, y, host::kPictureWidth - x, host::kPictureHeight - y, true);
+  presentStage(e, x, y, host::kPictureWidth - x, host::kPictureHeight - y);
 }
 
 // A new background or event screen takes the place of the previous screen's buttons.
@@ -25,7 +34,7 @@ void resetStage(Engine& e) {
 }  // namespace
 
 Surface stageTarget(Engine& e) {
-  return bufferSurface(e.st.graphics, kMainBuf);
+  return bufferSurface(e.st.graphics, drawingOffScreen(e) ? kBackBuf : kMainBuf);
 }
 
 void releaseEventPictures(Engine& e) {
@@ -89,7 +98,7 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
   Point at{(host::kPictureWidth - p.width) / 2, (host::kPictureHeight - p.height) / 2};
   blit(e.st.graphics, stageTarget(e), at, p, wholeRect(p),
        p.bytesPerPixel == 4 ? kModeBlend : kModeCopy);
-  presentRect(e, 0, 0, host::kPictureWidth, host::kPictureHeight, true);
+  presentStage(e, 0, 0, host::kPictureWidth, host::kPictureHeight);
   if (s.button_sheet_code != sheet + 20 || s.button_sheet.empty()) {
     if (loadEventPicture(e, sheet, false, s.button_sheet)) s.button_sheet_code = sheet + 20;
   }
@@ -103,7 +112,7 @@ void fillBackground(Engine& e, int32_t x, int32_t y, int32_t w, int32_t h, int c
   releaseEventPictures(e);
   fillRect(stageTarget(e), Rect{x, y, x + w, y + h}, gdiToArgb(paletteColour(e, colourIndex), 255),
            kModeCopy);
-  presentRect(e, x, y, w, h, true);
+  presentStage(e, x, y, w, h);
 }
 
 }  // namespace pendrelo

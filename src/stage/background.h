@@ -9,7 +9,8 @@ namespace pendrelo {
 
 struct Engine;
 
-// The picture the stage draws into: the screen picture (mainbuf).
+// The picture the stage draws into: the screen picture (mainbuf), or backbuf while a scene is
+// being prepared or a change is pending.
 Surface stageTarget(Engine& e);
 
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant);

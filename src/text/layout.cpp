@@ -6,6 +6,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "graphics/compose.h"
+#include "graphics/transition.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
 #include "text/log_store.h"
@@ -321,6 +322,13 @@ struct Layout {
     }
   }
 
+  void shakeMidLine() {
+    constexpr int kPixels = 24;
+    if (redrawing() || e.st.vm.resume_to_mark) return;
+    shake(e, kPixels, 1);
+    if (t.waits.shakePause != nullptr) t.waits.shakePause(e, 1);
+  }
+
   void midLineWait() {
     if (redrawing()) return;
     LineCursor saved = cur;
@@ -347,6 +355,7 @@ struct Layout {
     } else if (b == '?' && (d == 'K' || d == 'S')) {
       codes.append(s.substr(i, 2));
       if (d == 'K') midLineWait();
+      if (d == 'S') shakeMidLine();
       return 2;
     } else if (b == '@' && ((d >= '0' && d <= '9') || d == ' ')) {
       codes.append(s.substr(i, 2));

@@ -134,6 +134,8 @@ enum class ClickWaitKind { PageEnd, MessageEnd, MidLine };
 struct TextWaits {
   std::function<bool(Engine& e, int delayMs)> typeDelay;
   std::function<bool(Engine& e, ClickWaitKind kind)> clickWait;
+  // The pause after a "?S" shake: n tenths of a second, a click ends it.
+  std::function<void(Engine& e, int tenths)> shakePause;
 };
 
 struct TextState {

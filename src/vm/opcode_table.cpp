@@ -59,24 +59,24 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"clear_background", "", cmdBgClear},                // 47
     {"fill_background", "EE", cmdBgFill},                // 48
     {"clear_stage", "EE", cmdClearStage},                // 49
-    {"fade_in", "E", nullptr},                           // 50
-    {"fade_out", "E", nullptr},                          // 51
-    {"fade_in_52", "E", nullptr},                        // 52
-    {"fade_out_white", "E", nullptr},                    // 53
-    {"fade_in_half", "E", nullptr},                      // 54
-    {"fade_out_half", "E", nullptr},                     // 55
-    {"ragged_in", "EE", nullptr},                        // 56
-    {"ragged_out", "EE", nullptr},                       // 57
-    {"ragged_in_58", "EE", nullptr},                     // 58
-    {"ragged_out_white", "EE", nullptr},                 // 59
-    {"tile_grid_in", "E", nullptr},                      // 60
-    {"tile_grid_out", "E", nullptr},                     // 61
-    {"tile_grid_in_62", "E", nullptr},                   // 62
-    {"tile_grid_out_white", "E", nullptr},               // 63
-    {"fade_out_colour", "EE", nullptr},                  // 64
+    {"fade_in", "E", cmdFadeIn},                         // 50
+    {"fade_out", "E", cmdFadeOutBlack},                  // 51
+    {"fade_in_52", "E", cmdFadeIn},                      // 52
+    {"fade_out_white", "E", cmdFadeOutWhite},            // 53
+    {"fade_in_half", "E", cmdFadeInHalf},                // 54
+    {"fade_out_half", "E", cmdFadeOutHalfBlack},         // 55
+    {"ragged_in", "EE", cmdRaggedIn},                    // 56
+    {"ragged_out", "EE", cmdRaggedOut},                  // 57
+    {"ragged_in_58", "EE", cmdRaggedIn},                 // 58
+    {"ragged_out_white", "EE", cmdRaggedOutWhite},       // 59
+    {"tile_grid_in", "E", cmdTileGridIn},                // 60
+    {"tile_grid_out", "E", cmdTileGridOut},              // 61
+    {"tile_grid_in_62", "E", cmdTileGridIn},             // 62
+    {"tile_grid_out_white", "E", cmdTileGridOutWhite},   // 63
+    {"fade_out_colour", "EE", cmdFadeOutColour},         // 64
     {"flash_screen", "E", nullptr},                      // 65
-    {"shake", "", nullptr},                              // 66
-    {"quake_long", "", nullptr},                         // 67
+    {"shake", "", cmdShake},                             // 66
+    {"quake_long", "", cmdShakeLong},                    // 67
     {"bgm_play", "EE", nullptr},                         // 68
     {"bgm_stop", "E", nullptr},                          // 69
     {"se_play", "EEE", nullptr},                         // 70
@@ -90,7 +90,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"background_hair", "E", cmdBackgroundHair},         // 78
     {"nop_79", "E", cmdConsumeOnly},                     // 79
     {"nop_80", "EE", cmdConsumeOnly},                    // 80
-    {"zoom_in", "EEEEE", nullptr},                       // 81
+    {"zoom_in", "EEEEE", cmdZoomIn},                     // 81
     {"open_url", "S", nullptr},                          // 82
     {"movie", "E", nullptr},                             // 83
     {"nop_84", "", cmdConsumeOnly},                      // 84
@@ -102,20 +102,20 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"random", "E", cmdRandom},                          // 90
     {"scene_flag", "E", nullptr},                        // 91
     {"query_92", "", cmdQuery},                          // 92
-    {"fade_out_93", "E", nullptr},                       // 93
-    {"fade_in_94", "E", nullptr},                        // 94
-    {"ragged_out_95", "EE", nullptr},                    // 95
-    {"ragged_in_96", "EE", nullptr},                     // 96
-    {"tile_grid_out_97", "E", nullptr},                  // 97
-    {"tile_grid_in_98", "E", nullptr},                   // 98
-    {"gradient_out", "EE", nullptr},                     // 99
-    {"gradient_in", "EE", nullptr},                      // 100
-    {"stripe_out", "EE", nullptr},                       // 101
-    {"stripe_in", "EE", nullptr},                        // 102
-    {"circle_out", "EEE", nullptr},                      // 103
-    {"circle_in", "EEE", nullptr},                       // 104
-    {"tile_out", "E", nullptr},                          // 105
-    {"tile_in", "E", nullptr},                           // 106
+    {"fade_out_93", "E", cmdFadeOutBlack},               // 93
+    {"fade_in_94", "E", cmdFadeIn},                      // 94
+    {"ragged_out_95", "EE", cmdRaggedOut},               // 95
+    {"ragged_in_96", "EE", cmdRaggedIn},                 // 96
+    {"tile_grid_out_97", "E", cmdTileGridOut},           // 97
+    {"tile_grid_in_98", "E", cmdTileGridIn},             // 98
+    {"gradient_out", "EE", cmdGradientOut},              // 99
+    {"gradient_in", "EE", cmdGradientIn},                // 100
+    {"stripe_out", "EE", cmdStripeOut},                  // 101
+    {"stripe_in", "EE", cmdStripeIn},                    // 102
+    {"circle_out", "EEE", cmdCircleOut},                 // 103
+    {"circle_in", "EEE", cmdCircleIn},                   // 104
+    {"tile_out", "E", cmdTileOut},                       // 105
+    {"tile_in", "E", cmdTileIn},                         // 106
     {"nop_107", "EEEE", cmdConsumeOnly},                 // 107
     {"buttons", "EEEES", cmdButtons},                    // 108
     {"scroll_modal", "EEEEEEEEEEE", nullptr},            // 109
@@ -127,9 +127,9 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_115", "EE", cmdConsumeOnly},                   // 115
     {"query_116", "EEEE", cmdQuery},                     // 116
     {"query_117", "", cmdQuery},                         // 117
-    {"prepare", "", nullptr},                            // 118
-    {"apply", "E", nullptr},                             // 119
-    {"apply_120", "E", nullptr},                         // 120
+    {"prepare", "", cmdPrepare},                         // 118
+    {"apply", "E", cmdApply},                            // 119
+    {"apply_120", "E", cmdApply},                        // 120
     {"bgv_play", "EEES", nullptr},                       // 121
     {"allow_save_load", "EE", nullptr},                  // 122
     {"query_123", "", cmdQuery},                         // 123
@@ -158,19 +158,19 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"bgm_wait", "", nullptr},                           // 146
     {"wait_keys_released", "", cmdWaitKeysReleased},     // 147
     {"nop_148", "ES", cmdConsumeOnly},                   // 148
-    {"ragged_in_149", "EE", nullptr},                    // 149
-    {"tile_grid_in_150", "E", nullptr},                  // 150
-    {"gradient_in_151", "EE", nullptr},                  // 151
-    {"stripe_in_152", "EE", nullptr},                    // 152
-    {"circle_in_153", "EEE", nullptr},                   // 153
-    {"tile_in_154", "E", nullptr},                       // 154
+    {"ragged_in_149", "EE", cmdRaggedIn},                // 149
+    {"tile_grid_in_150", "E", cmdTileGridIn},            // 150
+    {"gradient_in_151", "EE", cmdGradientIn},            // 151
+    {"stripe_in_152", "EE", cmdStripeIn},                // 152
+    {"circle_in_153", "EEE", cmdCircleIn},               // 153
+    {"tile_in_154", "E", cmdTileIn},                     // 154
     {"layer_hint", "EEEE", nullptr},                     // 155
     {"button_hint_only", "EEEEE", cmdButtonHintOnly},    // 156
     {"buttons_hint", "EEEES", cmdButtonsHint},           // 157
     {"system_buttons_mode", "E", cmdSystemButtonsMode},  // 158
     {"nop_159", "EEE", cmdConsumeOnly},                  // 159
     {"nop_160", "EEEEEW", cmdConsumeOnly},               // 160
-    {"shake_step", "EE", nullptr},                       // 161
+    {"shake_step", "EE", cmdShakeStep},                  // 161
     {"nop_162", "E", cmdConsumeOnly},                    // 162
     {"nop_163", "", cmdConsumeOnly},                     // 163
     {"layer_x_offset", "EEEEE", nullptr},                // 164
@@ -198,17 +198,17 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"overlay_hide", "", cmdOverlayHide},                // 186
     {"overlay_mode", "E", cmdOverlayMode},               // 187
     {"noise_play_refresh", "E", nullptr},                // 188
-    {"fade_out_half_white", "E", nullptr},               // 189
-    {"fade_in_half_190", "E", nullptr},                  // 190
+    {"fade_out_half_white", "E", cmdFadeOutHalfWhite},   // 189
+    {"fade_in_half_190", "E", cmdFadeInHalf},            // 190
     {"anim_start_alt", "EEE", nullptr},                  // 191
     {"button_thumbnail", "EEEE", cmdButtonThumbnail},    // 192
-    {"box_in", "EEEE", nullptr},                         // 193
+    {"box_in", "EEEE", cmdBoxIn},                        // 193
     {"fast_forward_stop", "", cmdFastForwardStop},       // 194
-    {"pattern_out", "EE", nullptr},                      // 195
-    {"pattern_in", "EE", nullptr},                       // 196
-    {"soft_out", "EE", nullptr},                         // 197
-    {"soft_in", "EE", nullptr},                          // 198
-    {"box_out", "EEEE", nullptr},                        // 199
+    {"pattern_out", "EE", cmdPatternOut},                // 195
+    {"pattern_in", "EE", cmdPatternIn},                  // 196
+    {"soft_out", "EE", cmdSoftOut},                      // 197
+    {"soft_in", "EE", cmdSoftIn},                        // 198
+    {"box_out", "EEEE", cmdBoxOut},                      // 199
     {"slot_list", "EE", nullptr},                        // 200
     {"button_2", "EEEEEEE", cmdButtonNoPress},           // 201
     {"config_to_words", "", nullptr},                    // 202
@@ -244,7 +244,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_232", "EEEEE", cmdConsumeOnly},                // 232
     {"quake_start", "", cmdQuakeStart},                  // 233
     {"quake_stop", "", cmdQuakeStop},                    // 234
-    {"rule_in", "EEE", nullptr},                         // 235
+    {"rule_in", "EEE", cmdRuleIn},                       // 235
     {"message_box", "SE", nullptr},                      // 236
     {"nop_237", "EEEEEE", cmdConsumeOnly},               // 237
     {"nop_238", "E", cmdConsumeOnly},                    // 238
@@ -258,12 +258,12 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_246", "E", cmdConsumeOnly},                    // 246
     {"nop_247", "E", cmdConsumeOnly},                    // 247
     {"nop_248", "E", cmdConsumeOnly},                    // 248
-    {"rotate_out", "E", nullptr},                        // 249
-    {"rotate_in", "E", nullptr},                         // 250
-    {"blur_out", "E", nullptr},                          // 251
-    {"blur_in", "E", nullptr},                           // 252
-    {"slide_out", "EE", nullptr},                        // 253
-    {"slide_in", "EE", nullptr},                         // 254
+    {"rotate_out", "E", cmdRotateOut},                   // 249
+    {"rotate_in", "E", cmdRotateIn},                     // 250
+    {"blur_out", "E", cmdBlurOut},                       // 251
+    {"blur_in", "E", cmdBlurIn},                         // 252
+    {"slide_out", "EE", cmdSlideOut},                    // 253
+    {"slide_in", "EE", cmdSlideIn},                      // 254
     {"record_message", "", cmdRecordSilently},           // 255
     {"invalid_256", "", cmdInvalid},                     // 256
 }};

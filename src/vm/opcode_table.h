@@ -86,6 +86,48 @@ int32_t cmdFilterScreen(Engine& e, const Operands& ops);
 int32_t cmdFilterInverse(Engine& e, const Operands& ops);
 int32_t cmdWindowRefresh(Engine& e, const Operands& ops);
 
+// Scene preparation, transitions and the shake (stage/scene_change_commands.cpp).
+int32_t cmdPrepare(Engine& e, const Operands& ops);
+int32_t cmdApply(Engine& e, const Operands& ops);
+int32_t cmdFadeOutBlack(Engine& e, const Operands& ops);
+int32_t cmdFadeOutWhite(Engine& e, const Operands& ops);
+int32_t cmdFadeOutHalfBlack(Engine& e, const Operands& ops);
+int32_t cmdFadeOutHalfWhite(Engine& e, const Operands& ops);
+int32_t cmdFadeOutColour(Engine& e, const Operands& ops);
+int32_t cmdFadeIn(Engine& e, const Operands& ops);
+int32_t cmdFadeInHalf(Engine& e, const Operands& ops);
+int32_t cmdTileOut(Engine& e, const Operands& ops);
+int32_t cmdTileIn(Engine& e, const Operands& ops);
+int32_t cmdCircleOut(Engine& e, const Operands& ops);
+int32_t cmdCircleIn(Engine& e, const Operands& ops);
+int32_t cmdGradientOut(Engine& e, const Operands& ops);
+int32_t cmdGradientIn(Engine& e, const Operands& ops);
+int32_t cmdSoftOut(Engine& e, const Operands& ops);
+int32_t cmdSoftIn(Engine& e, const Operands& ops);
+int32_t cmdRuleIn(Engine& e, const Operands& ops);
+int32_t cmdStripeOut(Engine& e, const Operands& ops);
+int32_t cmdStripeIn(Engine& e, const Operands& ops);
+int32_t cmdRaggedOut(Engine& e, const Operands& ops);
+int32_t cmdRaggedOutWhite(Engine& e, const Operands& ops);
+int32_t cmdRaggedIn(Engine& e, const Operands& ops);
+int32_t cmdPatternOut(Engine& e, const Operands& ops);
+int32_t cmdPatternIn(Engine& e, const Operands& ops);
+int32_t cmdBoxOut(Engine& e, const Operands& ops);
+int32_t cmdBoxIn(Engine& e, const Operands& ops);
+int32_t cmdTileGridOut(Engine& e, const Operands& ops);
+int32_t cmdTileGridOutWhite(Engine& e, const Operands& ops);
+int32_t cmdTileGridIn(Engine& e, const Operands& ops);
+int32_t cmdRotateOut(Engine& e, const Operands& ops);
+int32_t cmdRotateIn(Engine& e, const Operands& ops);
+int32_t cmdZoomIn(Engine& e, const Operands& ops);
+int32_t cmdBlurOut(Engine& e, const Operands& ops);
+int32_t cmdBlurIn(Engine& e, const Operands& ops);
+int32_t cmdSlideOut(Engine& e, const Operands& ops);
+int32_t cmdSlideIn(Engine& e, const Operands& ops);
+int32_t cmdShake(Engine& e, const Operands& ops);
+int32_t cmdShakeLong(Engine& e, const Operands& ops);
+int32_t cmdShakeStep(Engine& e, const Operands& ops);
+
 // Waits, choices, selections, skip control and screen buttons (input/input_commands.cpp).
 int32_t cmdChoice(Engine& e, const Operands& ops);
 int32_t cmdChoiceHint(Engine& e, const Operands& ops);

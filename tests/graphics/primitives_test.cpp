@@ -400,6 +400,36 @@ TEST(BoxBlur, RunningSumDarkensTheEnds) {
   EXPECT_TRUE(out == src);
 }
 
+// The running sum written out channel by channel, with its 16-bit saturation, on random lines
+// of both pixel sizes and radii up to the blur crossfade's 50.
+TEST(BoxBlur, AllChannelsAtOnceMatchTheChannelByChannelSum) {
+  std::mt19937 rng(11);
+  for (int bpp : {3, 4}) {
+    for (int radius : {1, 2, 7, 25, 50, 130}) {
+      for (int width : {1, 3, 40, 101, 800}) {
+        OwnedSurface src(width, 2, bpp), out(width, 2, bpp);
+        src.randomise(rng);
+        ASSERT_TRUE(boxBlur(out.s, src.s, radius));
+        uint32_t scale = 65535u / (2u * static_cast<uint32_t>(radius));
+        for (int y = 0; y < 2; ++y) {
+          for (int c = 0; c < bpp; ++c) {
+            uint32_t sum = 0;
+            for (int i = 0; i < radius && i < width; ++i)
+              sum = std::min<uint32_t>(sum + src.at(i, y)[c], 65535);
+            for (int x = 0; x < width; ++x) {
+              if (x >= radius) sum -= std::min<uint32_t>(sum, src.at(x - radius, y)[c]);
+              if (x + radius < width - 1)
+                sum = std::min<uint32_t>(sum + src.at(x + radius, y)[c], 65535);
+              ASSERT_EQ(out.at(x, y)[c], (sum * scale) >> 16)
+                  << "bpp " << bpp << " radius " << radius << " width " << width << " x " << x;
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pendrelo
 
