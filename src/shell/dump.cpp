@@ -166,6 +166,13 @@ std::string dumpJson(Engine& e) {
   j["sound"] = soundDump(e);
   j["stage"] = stageDump(e);
   j["menu"] = menuDump(e);
+  static const char* const kCursorNames[] = {"normal", "auto", "skip", "wait"};
+  j["window"] = {{"fullScreen", s.fullScreen},
+                 {"menuBarShown", s.menuBarShown},
+                 {"minimised", s.minimised},
+                 {"session_locked", s.session_locked},
+                 {"cursor", kCursorNames[static_cast<int>(s.cursor)]},
+                 {"cursorVisible", s.cursorVisible}};
   j["opened"] = e.st.platform.opened;
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
