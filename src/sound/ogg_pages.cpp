@@ -111,16 +111,19 @@ struct Walk {
 
 }  // namespace
 
-bool oggPagesSound(const StreamReader& read, std::string& why) {
+OggPages oggPagesSound(const StreamReader& read, std::string& why) {
   why.clear();
   Walk walk{read, why, {}, {}, {}};
   size_t pages = 0;
   for (bool ended = false; !ended; ++pages) {
-    if (!walk.page(ended)) return false;
+    if (!walk.page(ended)) return OggPages::Damaged;
     if (ended) break;
   }
-  if (pages == 0) return walk.fail("no Ogg page at the start");
-  return walk.tailClean();
+  if (pages == 0) {
+    walk.fail("no Ogg page at the start");
+    return OggPages::NotOgg;
+  }
+  return walk.tailClean() ? OggPages::Sound : OggPages::Damaged;
 }
 
 }  // namespace pendrelo

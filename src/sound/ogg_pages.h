@@ -13,10 +13,13 @@ namespace pendrelo {
 // Reads up to n bytes of the stream into out, in order from its start; the count read.
 using StreamReader = std::function<size_t(uint8_t* out, size_t n)>;
 
-// True when the stream is a run of whole pages from its first byte, each with a correct
+enum class OggPages { Sound, NotOgg, Damaged };
+
+// Sound when the stream is a run of whole pages from its first byte, each with a correct
 // checksum, every logical stream starting with its first page and numbering its pages without
 // a gap, continuation flags matching the page before; bytes after the last page may follow as
-// long as no further page starts among them. Otherwise false and why names the fault.
-bool oggPagesSound(const StreamReader& read, std::string& why);
+// long as no further page starts among them. NotOgg when no page starts the stream; otherwise
+// Damaged. Unless Sound, why names the fault.
+OggPages oggPagesSound(const StreamReader& read, std::string& why);
 
 }  // namespace pendrelo

@@ -67,10 +67,10 @@ StreamOpen VorbisStream::open(StreamSource&& source) {
   close();
   source_ = std::move(source);
   decoder_ = std::make_unique<Decoder>();
-  if (!pagesSound()) {
+  if (StreamOpen pages = checkPages(); pages != StreamOpen::Ok) {
     decoder_.reset();
     source_ = StreamSource{};
-    return StreamOpen::Damaged;
+    return pages;
   }
   ov_callbacks callbacks{readCallback, seekCallback, closeCallback, tellCallback};
   if (source_.file.seek(static_cast<int64_t>(source_.dataOffset), 0) < 0 ||
@@ -94,13 +94,16 @@ StreamOpen VorbisStream::open(StreamSource&& source) {
   return StreamOpen::Ok;
 }
 
-bool VorbisStream::pagesSound() {
-  if (source_.file.seek(static_cast<int64_t>(source_.dataOffset), 0) < 0) return false;
+StreamOpen VorbisStream::checkPages() {
+  if (source_.file.seek(static_cast<int64_t>(source_.dataOffset), 0) < 0)
+    return StreamOpen::NotVorbis;
   std::string why;
   StreamReader reader = [this](uint8_t* out, size_t n) { return readWindow(out, 1, n); };
-  if (oggPagesSound(reader, why)) return true;
+  OggPages pages = oggPagesSound(reader, why);
+  if (pages == OggPages::Sound) return StreamOpen::Ok;
+  if (pages == OggPages::NotOgg) return StreamOpen::NotVorbis;
   std::fprintf(stderr, "pendrelo: a sound stream is damaged (%s); it is not played\n", why.c_str());
-  return false;
+  return StreamOpen::Damaged;
 }
 
 int64_t VorbisStream::tellFrame() {

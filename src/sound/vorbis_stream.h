@@ -47,8 +47,9 @@ class VorbisStream {
   long tellWindow();
 
  private:
-  // The page walk of ogg_pages.h over the window; one stderr line when it fails.
-  bool pagesSound();
+  // The page walk of ogg_pages.h over the window: Ok, NotVorbis, or Damaged with one stderr
+  // line.
+  StreamOpen checkPages();
 
   struct Decoder;
   std::unique_ptr<Decoder> decoder_;

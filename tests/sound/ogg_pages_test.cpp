@@ -36,7 +36,7 @@ void reseal(Bytes& ogg, const Page& p) {
   ogg_page_checksum_set(&page);
 }
 
-bool walk(const Bytes& bytes, std::string& why) {
+OggPages walk(const Bytes& bytes, std::string& why) {
   size_t pos = 0;
   StreamReader read = [&](uint8_t* out, size_t n) {
     size_t k = std::min(n, bytes.size() - pos);
@@ -82,29 +82,30 @@ TEST(OggPages, CleanStreamsPassAndBrokenChainsAreRefused) {
   struct Row {
     const char* name;
     Bytes bytes;
-    bool sound;
+    OggPages result;
     const char* why;
   };
   const std::vector<Row> rows = {
-      {"clean", clean, true, ""},
-      {"padding after the last page", padded, true, ""},
-      {"empty", {}, false, "no Ogg page at the start"},
-      {"a page's body changed", flipped, false, "a page's checksum is wrong"},
-      {"a middle page missing", cut(mid.at, mid.at + mid.size), false,
+      {"clean", clean, OggPages::Sound, ""},
+      {"padding after the last page", padded, OggPages::Sound, ""},
+      {"empty", {}, OggPages::NotOgg, "no Ogg page at the start"},
+      {"a page's body changed", flipped, OggPages::Damaged, "a page's checksum is wrong"},
+      {"a middle page missing", cut(mid.at, mid.at + mid.size), OggPages::Damaged,
        "a page is missing from a logical stream"},
       {"cut inside a page",
-       Bytes(clean.begin(), clean.begin() + static_cast<ptrdiff_t>(mid.at + 40)), false,
+       Bytes(clean.begin(), clean.begin() + static_cast<ptrdiff_t>(mid.at + 40)), OggPages::Damaged,
        "a page is cut short"},
-      {"continuation flag set on a fresh page", withFlag(clean[mid.at + 5] ^ 0x01), false,
-       "a page's continuation flag does not match the page before it"},
-      {"the stream begins again", twice, false, "a logical stream begins twice"},
-      {"a page hidden behind junk", junkThenPage, false,
+      {"continuation flag set on a fresh page", withFlag(clean[mid.at + 5] ^ 0x01),
+       OggPages::Damaged, "a page's continuation flag does not match the page before it"},
+      {"the stream begins again", twice, OggPages::Damaged, "a logical stream begins twice"},
+      {"a page hidden behind junk", junkThenPage, OggPages::Damaged,
        "a page follows bytes that belong to no page"},
-      {"two streams spliced (the libogg fault)", spliced, false, "a page's checksum is wrong"},
+      {"two streams spliced (the libogg fault)", spliced, OggPages::Damaged,
+       "a page's checksum is wrong"},
   };
   for (const Row& r : rows) {
     std::string why;
-    EXPECT_EQ(walk(r.bytes, why), r.sound) << r.name;
+    EXPECT_EQ(walk(r.bytes, why), r.result) << r.name;
     EXPECT_EQ(why, r.why) << r.name;
   }
 }
