@@ -11,6 +11,7 @@
 #include "input/skip.h"
 #include "input/window_input.h"
 #include "screens/system_buttons.h"
+#include "shell/session.h"
 #include "sound/sound.h"
 #include "text/log_view.h"
 
@@ -90,39 +91,6 @@ void onAppDeactivate(Engine& e) {
   // One monitor is assumed: the host cannot tell whether the player went to another screen.
   if (s.fullScreen && s.inGame && s.runState == kRunning && s.windows_hidden == 0 && !s.demoSection)
     postOwnModeMessage(e, kOwnMinimise);
-}
-
-constexpr int32_t kConsoleConnect = 1, kConsoleDisconnect = 2, kSessionLock = 7, kSessionUnlock = 8;
-
-void sessionLocked(Engine& e) {
-  ShellState& s = e.st.shell;
-  if (++s.session_locked != 1) return;
-  if (s.demoSection && s.demoSkippable) s.skipRequest = true;
-  s.windows_hidden = 1;
-  if (s.fullScreen) {
-    e.host.minimiseWindow();
-    return;
-  }
-  cancelTooltip(e, true);
-  e.st.input.skip_mode = false;
-  soundOnMinimise(e);
-}
-
-void sessionUnlocked(Engine& e) {
-  ShellState& s = e.st.shell;
-  if (s.session_locked == 0 || --s.session_locked != 0) return;
-  if (s.fullScreen) {
-    postOwnModeMessage(e, kOwnRestore);
-  } else if (!s.minimised) {
-    s.windows_hidden = 0;
-    restartAutoDeadline(e);
-    soundOnRestore(e, false);
-  }
-}
-
-void onSession(Engine& e, int32_t code) {
-  if (code == kConsoleDisconnect || code == kSessionLock) sessionLocked(e);
-  if (code == kConsoleConnect || code == kSessionUnlock) sessionUnlocked(e);
 }
 
 void onPointerMove(Engine& e, const host::Message& m) {
@@ -218,9 +186,6 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     case MsgKind::AppDeactivate:
       onAppDeactivate(e);
       return 0;
-    case MsgKind::Session:
-      onSession(e, m.code);
-      return 0;
     case MsgKind::KillFocus:
       clearKeyFlags(e);
       return 0;
@@ -239,6 +204,9 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     case MsgKind::Command:
       onCommand(e, m.code);
       return 1;
+    case MsgKind::Session:
+      sessionChange(e, m.code);
+      return 0;
     case MsgKind::User:
       if (m.code == kLogScrollRepeat) logScrollStep(e);
       if (m.code == kOwnRestore || m.code == kOwnMinimise) ownModeMessage(e, m);

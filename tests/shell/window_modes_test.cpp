@@ -190,26 +190,8 @@ TEST(WindowModes, LosingTheFocusInFullScreenMinimisesOnlyAQuietGame) {
   }
 }
 
-TEST(WindowModes, SessionLocksNestAndOnlyTheLastUnlockResumes) {
-  TestEngine t;
-  Engine& e = t.e();
-  windowAt(e, 0, 0);
-  e.st.input.skip_mode = true;
-  send(e, MsgKind::Session, 7);  // lock
-  send(e, MsgKind::Session, 2);  // and the console goes too
-  EXPECT_EQ(e.st.shell.session_locked, 2);
-  EXPECT_EQ(e.st.shell.windows_hidden, 1);
-  EXPECT_FALSE(e.st.input.skip_mode);
-  send(e, MsgKind::Session, 8);
-  EXPECT_EQ(e.st.shell.windows_hidden, 1);
-  send(e, MsgKind::Session, 1);
-  EXPECT_EQ(e.st.shell.session_locked, 0);
-  EXPECT_EQ(e.st.shell.windows_hidden, 0);
-  // An unlock nobody locked for changes nothing.
-  send(e, MsgKind::Session, 8);
-  EXPECT_EQ(e.st.shell.session_locked, 0);
-}
-
+// The nesting of locks in a window is the sound tests'
+// (Music.ASessionLockSilencesUntilTheLastUnlock).
 TEST(WindowModes, ASessionLockInFullScreenMinimisesAndTheUnlockRestores) {
   TestEngine t;
   Engine& e = t.e();
