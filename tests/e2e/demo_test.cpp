@@ -198,11 +198,11 @@ TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
 TEST(Demo, TheQuitButtonAsksBeforeEnding) {
   std::string home = freshFolder("demo_quit_home");
   std::ofstream(home + "/quit.input") << "answer no\n"
-                                         "1000 click 400 536\n"
+                                         "1000 click 400 569\n"
                                          "2000 dump " +
                                              home +
                                              "/after-no.json\n"
-                                             "3000 click 400 536\n";
+                                             "3000 click 400 569\n";
   RunResult r = runEngine({"--headless", "--home", home, "--game", demoGameDir(), "--input",
                            home + "/quit.input", "--dump", home + "/final.json"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
