@@ -1,5 +1,6 @@
 // Draws every picture of the demo game: the title, the backgrounds, the message-window frames,
-// the system and choice parts, the tile pattern, the filters and Mio's standing pictures.
+// the system and choice parts, the tile pattern, the filters, Mio's standing pictures and the
+// save and load screens.
 // Usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ Canvas buttonRows(const std::vector<const char*>& labels, int kW, int kH, int si
 }
 
 Canvas titleButtons() {
-  return buttonRows({"はじめから", "おわる", "せってい"}, 240, 50, 24);
+  return buttonRows({"はじめから", "おわる", "せってい", "つづきから"}, 240, 50, 24);
 }
 
 // The configuration screen's switches (on, off) and its way back.
@@ -308,6 +309,70 @@ Canvas ruleWipe() {
   return c;
 }
 
+// The save and load screens share one layout: five slots across in two rows, each a 160 x 120
+// thumbnail with its date and title below, and the page buttons at the bottom.
+constexpr int kSlotW = 160, kSlotH = 120, kSlotRowTop[2] = {80, 290};
+
+// The screen's background: night blue, a heading, and an empty card wherever a slot has no
+// thumbnail.
+Canvas slotScreen(const char* heading, const Colour& accent) {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 600, rgb(14, 18, 44), rgb(40, 30, 60));
+  stars(c, 60, 600, 5);
+  rect(c, 0, 66, 800, 68, mix(accent, rgb(0, 0, 0), 0.3f));
+  drawText(&c, gMincho, 36, heading, 32, 50, rgb(255, 248, 236));
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 5; ++col) {
+      float x = col * kSlotW, y = kSlotRowTop[row];
+      roundRect(c, x + 6, y + 6, x + kSlotW - 6, y + kSlotH - 6, 10, rgb(255, 255, 255, 0.06f));
+      roundRect(c, x + 6, y + kSlotH + 6, x + kSlotW - 6, y + kSlotH + 62, 8,
+                mix(accent, rgb(0, 0, 0), 0.7f));
+    }
+  return c;
+}
+
+// The empty-slot picture that fills a new page's thumbnail strip.
+Canvas emptySlot() {
+  Canvas c(kSlotW, kSlotH, rgb(24, 26, 52));
+  roundRect(c, 6, 6, kSlotW - 6.f, kSlotH - 6.f, 10, rgb(255, 255, 255, 0.08f));
+  int width = drawText(nullptr, gGothic, 16, "NO DATA", 0, 0, rgb(0, 0, 0));
+  drawText(&c, gGothic, 16, "NO DATA", (kSlotW - width) / 2, 66, rgb(150, 150, 180));
+  return c;
+}
+
+// The screens' button sheet, each button's states normal, hover, pressed, inactive side by side:
+// the slot frame (160 x 120, open in the middle so the thumbnail shows through) at y 0, then
+// the previous-page, next-page and back buttons (200 x 50) at y 120, 170 and 220.
+Canvas slotScreenButtons() {
+  Canvas c(800, 270);
+  for (int state = 0; state < 4; ++state) {
+    float x = state * kSlotW;
+    Colour rim = state == 1   ? rgb(255, 214, 150)
+                 : state == 2 ? rgb(220, 120, 80)
+                 : state == 3 ? rgb(90, 90, 100, 0.6f)
+                              : rgb(200, 200, 230, 0.55f);
+    float width = state == 1 || state == 2 ? 4 : 2;
+    roundRect(c, x + 2, 2, x + kSlotW - 2, width + 2, 1, rim);
+    roundRect(c, x + 2, kSlotH - 2 - width, x + kSlotW - 2, kSlotH - 2.f, 1, rim);
+    roundRect(c, x + 2, 2, x + 2 + width, kSlotH - 2.f, 1, rim);
+    roundRect(c, x + kSlotW - 2 - width, 2, x + kSlotW - 2, kSlotH - 2.f, 1, rim);
+  }
+  const char* labels[3] = {"前のページ", "次のページ", "もどる"};
+  for (int row = 0; row < 3; ++row)
+    for (int state = 0; state < 4; ++state) {
+      float x = state * 200.f, y = 120.f + row * 50;
+      Colour fill = state == 1   ? rgb(255, 214, 150, 0.95f)
+                    : state == 2 ? rgb(220, 120, 80, 0.95f)
+                    : state == 3 ? rgb(70, 70, 70, 0.6f)
+                                 : rgb(40, 36, 70, 0.85f);
+      roundRect(c, x + 6, y + 4 + (state == 2 ? 2 : 0), x + 194, y + 46, 12, fill);
+      Colour ink = state == 1 || state == 2 ? rgb(60, 20, 20) : rgb(255, 244, 226);
+      centredText(c, gMincho, 22, labels[row], static_cast<int>(x) + 100,
+                  static_cast<int>(y) + 33 + (state == 2 ? 2 : 0), ink, rgb(0, 0, 0, 0.4f));
+    }
+  return c;
+}
+
 // The in-game message box: a 24 x 24 frame of nine 8 x 8 tiles (corners, edges, middle) and
 // the button cells, 96 x 34 each: OK, Cancel, Yes, No across; normal, hover, pressed down.
 Canvas boxFrame() {
@@ -358,8 +423,12 @@ int main(int argc, char** argv) {
             save(configBackground(), out, "event20") && save(configButtons(), out, "event21") &&
             save(harbourDusk(), out, "event12") && save(lighthouseRoom(), out, "event13") &&
             save(nightSea(), out, "event14") && save(dawnShore(), out, "event15") &&
-            save(ruleWipe(), out, "event16") && save(systemParts(), out, "layer40") &&
-            save(boxFrame(), out, "help0") && save(boxButtons(), out, "help1");
+            save(ruleWipe(), out, "event16") &&
+            save(slotScreen("セーブ", rgb(255, 170, 110)), out, "event17") &&
+            save(slotScreen("ロード", rgb(120, 190, 255)), out, "event18") &&
+            save(slotScreenButtons(), out, "event19") && save(emptySlot(), out, "layer42") &&
+            save(systemParts(), out, "layer40") && save(boxFrame(), out, "help0") &&
+            save(boxButtons(), out, "help1");
   for (int design = 0; design < 5 && ok; ++design)
     ok = save(windowFrame(800, 180, design, true), out, "layer" + std::to_string(design)) &&
          save(windowFrame(800, 240, design, true), out, "layer" + std::to_string(10 + design)) &&

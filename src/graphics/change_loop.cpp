@@ -39,10 +39,6 @@ void finalOutPicture(Engine& e, int colour, bool half) {
 
 }  // namespace
 
-PoolPicture::~PoolPicture() {
-  releaseSurface(e_, s_);
-}
-
 Surface screenBuffer(Engine& e, int index) {
   return bufferSurface(e.st.graphics, index);
 }

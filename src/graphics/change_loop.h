@@ -4,28 +4,12 @@
 #include <cstdint>
 #include <functional>
 
+#include "graphics/pool.h"
 #include "graphics/surface.h"
 
 namespace pendrelo {
 
 struct Engine;
-
-// A pool surface released when it goes out of scope.
-class PoolPicture {
- public:
-  explicit PoolPicture(Engine& e) : e_(e) {}
-  ~PoolPicture();
-  PoolPicture(const PoolPicture&) = delete;
-  PoolPicture& operator=(const PoolPicture&) = delete;
-  Surface& get() { return s_; }
-  const Surface& operator*() const { return s_; }
-  const Surface* operator->() const { return &s_; }
-  bool empty() const { return s_.empty(); }
-
- private:
-  Engine& e_;
-  Surface s_;
-};
 
 // Where a change goes: the prepared scene (an in-change, possibly half) or colour n.
 struct ChangeTarget {

@@ -6,6 +6,7 @@
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
+#include "input/message_box.h"
 #include "input/timed_waits.h"
 #include "stage/background.h"
 #include "stage/characters.h"
@@ -19,7 +20,9 @@ namespace {
 
 enum class Refresh { None, SkipAware, Full };
 
+// Every kind takes a shown tooltip away; the window refreshes do that themselves.
 void refresh(Engine& e, Refresh kind) {
+  if (kind == Refresh::None) cancelTooltip(e, false);
   if (kind == Refresh::SkipAware) refreshSkipAware(e);
   if (kind == Refresh::Full) windowRefresh(e, true);
 }
