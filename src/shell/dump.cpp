@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "sound/sound.h"
 #include "stage/characters.h"
+#include "text/macros.h"
 
 namespace pendrelo {
 
@@ -167,6 +168,12 @@ std::string dumpJson(Engine& e) {
   j["stage"] = stageDump(e);
   j["menu"] = menuDump(e);
   j["opened"] = e.st.platform.opened;
+  j["playerName"] = {{"given", sjis::toUtf8(e.st.persist.config.name)},
+                     {"family", sjis::toUtf8(e.st.text.playerFamilyName)}};
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  for (const PendingLine& line : e.st.text.pendingLines)
+    lines.push_back(sjis::toUtf8(expandTextMacros(e, line.text)));
+  j["messageLines"] = lines;
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }
