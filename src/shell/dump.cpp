@@ -129,6 +129,18 @@ nlohmann::ordered_json menuDump(Engine& e) {
           {"buttonBar", std::vector<uint8_t>(m.buttonBar.begin(), m.buttonBar.end())}};
 }
 
+// The current page as laid out (macros expanded, inline codes kept).
+nlohmann::ordered_json pageLines(Engine& e) {
+  const PageStore& p = e.st.text.pageStore;
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  for (int k = p.first;; k = (k + 1) % kPageLines) {
+    if (k == p.current && p.position == 0) break;
+    lines.push_back(sjis::toUtf8(expandTextMacros(e, p.lines[static_cast<size_t>(k)].data())));
+    if (k == p.current) break;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string dumpJson(Engine& e) {
@@ -170,10 +182,7 @@ std::string dumpJson(Engine& e) {
   j["opened"] = e.st.platform.opened;
   j["playerName"] = {{"given", sjis::toUtf8(e.st.persist.config.name)},
                      {"family", sjis::toUtf8(e.st.text.playerFamilyName)}};
-  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
-  for (const PendingLine& line : e.st.text.pendingLines)
-    lines.push_back(sjis::toUtf8(expandTextMacros(e, line.text)));
-  j["messageLines"] = lines;
+  j["messageLines"] = pageLines(e);
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

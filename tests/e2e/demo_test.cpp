@@ -101,8 +101,9 @@ TEST(Demo, TheTravellerIsNamedAtTheStartOfTheStory) {
   EXPECT_EQ(asking["playerName"]["given"], "ナギ");  // clicked in, not yet confirmed
   nlohmann::json mio = dumpOf("04-mio");
   ASSERT_FALSE(mio.is_discarded());
-  EXPECT_NE(mio["messageLines"].dump().find("ようこそ、ナギさん。"), std::string::npos)
-      << mio["messageLines"].dump();
+  std::string page;
+  for (const auto& line : mio["messageLines"]) page += line.get<std::string>();
+  EXPECT_NE(page.find("ようこそ、ナギさん。"), std::string::npos) << page;
   // The second play-through does not ask again.
   EXPECT_EQ(dumpOf("11-choice-again")["playerName"]["given"], "ナギ");
   EXPECT_GT(distinctColours(shotOf("02b-name-entry")), 100u);

@@ -42,7 +42,14 @@ struct NameRun : InputRun {
     EXPECT_EQ(word(d, 1), 3) << result.output;
     EXPECT_EQ(d["playerName"]["given"], name);
   }
-  std::string message(const char* file) { return dump(file)["messageLines"].dump(); }
+  // Whether the page a dump shows holds the text.
+  bool shows(const char* file, const std::string& text) {
+    const nlohmann::json d = dump(file);
+    for (const auto& line : d["messageLines"])
+      if (line.get<std::string>().find(text) != std::string::npos) return true;
+    ADD_FAILURE() << d["messageLines"].dump() << result.output;
+    return false;
+  }
 };
 
 TEST(Names, TakenByClicksOnTheTableAndShownInTheNextMessage) {
@@ -53,13 +60,13 @@ TEST(Names, TakenByClicksOnTheTableAndShownInTheNextMessage) {
             "1200 dump HOME/message.json\n1200 shot HOME/named.png\n1300 click 400 300\n",
         {"--run-ms", "5000"});
   r.expectNamed("ナギ");
-  EXPECT_EQ(r.message("message.json"), R"(["ようこそ、ナギさん。"])");
+  EXPECT_TRUE(r.shows("message.json", "ようこそ、ナギさん。"));
 
   // A later start reads the name back from the user settings.
   std::string again;
   ASSERT_TRUE(r.assemble("name_shown.scn", again)) << again;
   r.run("500 dump HOME/message.json\n600 click 400 300\n", {"--run-ms", "3000"});
-  EXPECT_EQ(r.message("message.json"), R"(["おかえり、ナギさん。"])") << r.result.output;
+  EXPECT_TRUE(r.shows("message.json", "おかえり、ナギさん。"));
 }
 
 TEST(Names, TakenByTypedTextInTheDialog) {
@@ -71,7 +78,7 @@ TEST(Names, TakenByTypedTextInTheDialog) {
             "1400 dump HOME/message.json\n1500 click 400 300\n",
         {"--run-ms", "5000"});
   r.expectNamed("ナギ");
-  EXPECT_EQ(r.message("message.json"), R"(["ようこそ、ナギさん。"])");
+  EXPECT_TRUE(r.shows("message.json", "ようこそ、ナギさん。"));
 }
 
 TEST(Names, TenthCharacterReplacesTheNinthAndHalfWidthTextIsRefused) {
