@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "input_run.h"
+#include "support/loopback_http.h"
 
 namespace pendrelo::testing {
 namespace {
@@ -115,6 +116,28 @@ TEST(Names, ScenarioOpensOnlyWebAddressesAndFilesOfTheGame) {
   EXPECT_EQ(refused, 3);
   EXPECT_FALSE(std::filesystem::exists(r.game + "/pwned"));
   EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+// The help menu's update check in a whole run: the installer's settings name the server, the
+// menu asks, and the dump's reports hold the confirmations and the page opened in the end.
+TEST(Names, UpdateMenuAsksTheServerTheSettingsName) {
+  LoopbackHttp server(LoopbackHttp::Mode::Fixed, LoopbackHttp::ok("dtl\r\n1.01\r\n77\r\n"));
+  InputRun r("update_menu");
+  std::string out;
+  ASSERT_TRUE(r.assemble("name_shown.scn", out)) << out;
+  r.settings("");  // makes the settings folder
+  std::ofstream(r.home + "/config/machine.reg", std::ios::binary)
+      << "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\QUOR\\Pendrelo]\r\n"
+      << "\"ver\"=\"1.00\"\r\n\"updateurl\"=\"" << server.folderUrl() << "\"\r\n"
+      << "\"updatepage\"=\"https://www.quor.example/download/\"\r\n";
+  r.run("500 menu 40208\n1500 dump HOME/after.json\n", {"--run-ms", "3000"});
+  const nlohmann::json d = r.dump("after.json");
+  ASSERT_FALSE(d.is_discarded()) << r.result.output;
+  ASSERT_EQ(d["reports"].size(), 2u) << d["reports"].dump();
+  EXPECT_EQ(d["reports"][0]["code"], 8);
+  EXPECT_EQ(d["reports"][1]["code"], 6);
+  EXPECT_EQ(d["opened"], nlohmann::json::array({"https://www.quor.example/download/"}));
+  EXPECT_EQ(d["runState"], 0);
 }
 
 }  // namespace
