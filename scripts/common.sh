@@ -7,6 +7,7 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libpng-dev libdeflate-dev zlib1g-dev nlohmann-json3-dev libogg-dev libvorbis-dev
+  libcurl4-openssl-dev
   vorbis-tools espeak-ng sox)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev xvfb xauth sound-theme-freedesktop)
@@ -75,8 +76,9 @@ make_fuzz_seeds() {
     "$tool" asm "$src" "$dir/fuzz_disassembler/$name" >/dev/null
     cp "$dir/fuzz_disassembler/$name" "$dir/fuzz_interpreter/$name"
   done
-  mkdir -p "$dir/fuzz_png"
+  mkdir -p "$dir/fuzz_png" "$dir/fuzz_version_file"
   cp "$ROOT"/fuzz/seeds/png/*.png "$dir/fuzz_png/"
+  cp "$ROOT"/fuzz/seeds/version_file/* "$dir/fuzz_version_file/"
   # Sound seeds: real Ogg Vorbis files of mixed rates (22.05 and 48 kHz take the refusal path)
   # behind a loop point of 0.
   mkdir -p "$dir/fuzz_sound"

@@ -68,6 +68,37 @@ Canvas buttonRows(const std::vector<const char*>& labels, int kW, int kH, int si
   return c;
 }
 
+// The name entry: a night-blue page with a frame around the name field and the table's area.
+Canvas nameBackground() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 600, rgb(16, 24, 56), rgb(6, 10, 26));
+  stars(c, 90, 110, 7);
+  centredText(c, gMincho, 26, "旅人の名前", 180, 84, rgb(255, 244, 226), rgb(0, 0, 0, 0.6f));
+  roundRect(c, 325, 50, 792, 112, 10, rgb(255, 255, 255, 0.10f));
+  roundRect(c, 106, 118, 794, 596, 10, rgb(255, 255, 255, 0.06f));
+  return c;
+}
+
+// The name entry's eight buttons in three states (88 x 24 cells) and, below them, the 25 x 25
+// highlight of the cell under the pointer.
+Canvas nameButtons() {
+  constexpr int kW = 88, kH = 24;
+  Canvas c(kW * 3, kH * 8 + 25);
+  const char* labels[8] = {"ひらがな",   "カタカナ", "漢字",     "キーボード",
+                           "デフォルト", "クリア",   "一字消す", "決定"};
+  for (int row = 0; row < 8; ++row)
+    for (int state = 0; state < 3; ++state) {
+      int x = state * kW, y = row * kH, dy = state == 2 ? 1 : 0;
+      Colour top = state == 0 ? rgb(40, 36, 70, 0.85f) : rgb(255, 214, 150, 0.95f);
+      Colour bottom = state == 0 ? rgb(20, 18, 40, 0.9f) : rgb(220, 120, 80, 0.95f);
+      roundRectGradient(c, x + 2.f, y + 1.f + dy, x + kW - 2.f, y + kH - 1.f, 6, top, bottom);
+      Colour ink = state == 0 ? rgb(255, 244, 226) : rgb(60, 20, 20);
+      centredText(c, gGothic, 14, labels[row], x + kW / 2, y + 18 + dy, ink, rgb(0, 0, 0, 0.3f));
+    }
+  roundRect(c, 1, kH * 8 + 1, 24, kH * 8 + 24, 4, rgb(255, 214, 150, 0.45f));
+  return c;
+}
+
 Canvas titleButtons() {
   return buttonRows({"はじめから", "おわる", "せってい", "つづきから"}, 240, 50, 24);
 }
@@ -427,6 +458,7 @@ int main(int argc, char** argv) {
             save(slotScreen("セーブ", rgb(255, 170, 110)), out, "event17") &&
             save(slotScreen("ロード", rgb(120, 190, 255)), out, "event18") &&
             save(slotScreenButtons(), out, "event19") && save(emptySlot(), out, "layer42") &&
+            save(nameBackground(), out, "event31") && save(nameButtons(), out, "event71") &&
             save(systemParts(), out, "layer40") && save(boxFrame(), out, "help0") &&
             save(boxButtons(), out, "help1");
   for (int design = 0; design < 5 && ok; ++design)

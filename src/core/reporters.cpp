@@ -106,10 +106,24 @@ int askInGameBox(Engine& e, const std::string& text, int kind) {
 
 }  // namespace
 
+namespace {
+
+// Codes 6 and 8 of the confirmations and notice 0 speak of "the new version's" update once the
+// game has been updated before.
+std::string versionPrefix(Engine& e) {
+  const auto& notNewer = e.st.shell.installedNotNewer;
+  return notNewer && !notNewer(e) ? cp932(texts::kNewVersion) : std::string();
+}
+
+}  // namespace
+
 int confirm(Engine& e, ConfirmCode confirmCode) {
   const int code = static_cast<int>(confirmCode);
   e.st.input.enter_held = false;
-  std::string text = formatTemplate(texts::confirmation(code), {}, {});
+  const bool aboutUpdate =
+      confirmCode == ConfirmCode::UpdateFound || confirmCode == ConfirmCode::UpdateCheck;
+  std::string text =
+      formatTemplate(texts::confirmation(code), aboutUpdate ? versionPrefix(e) : std::string(), {});
   record(e, "confirm", code, text);
   return askInGameBox(e, text, 4) == 6 ? 1 : 0;
 }
@@ -117,7 +131,9 @@ int confirm(Engine& e, ConfirmCode confirmCode) {
 int notice(Engine& e, NoticeCode noticeCode) {
   const int code = static_cast<int>(noticeCode);
   e.st.input.enter_held = false;
-  std::string text = formatTemplate(texts::notice(code), {}, {});
+  std::string text =
+      formatTemplate(texts::notice(code),
+                     noticeCode == NoticeCode::NoUpdate ? versionPrefix(e) : std::string(), {});
   record(e, "notice", code, text);
   askInGameBox(e, text, 0);
   return 1;

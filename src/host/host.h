@@ -67,6 +67,19 @@ struct GlyphBitmap {
 };
 
 enum class Buttons : uint8_t { Ok, YesNo };
+
+// One small download (the update check's version file): at most maxBytes of the answer's body
+// are kept, and the whole exchange ends within the time limits whatever the server does.
+struct HttpRequest {
+  std::string url;  // http:// or https:// only; anything else is refused
+  std::string userAgent;
+  size_t maxBytes = 0;
+  uint32_t connectTimeoutMs = 0;
+  uint32_t totalTimeoutMs = 0;
+};
+// Ok: the body (possibly cut at maxBytes) was received. NoConnection: the address was refused
+// or no connection could be made. ReadFailed: connected, but the answer did not arrive.
+enum class HttpResult : uint8_t { Ok, NoConnection, ReadFailed };
 enum class Answer : int { Ok = 1, Yes = 6, No = 7 };
 
 class Host {
@@ -146,6 +159,15 @@ class Host {
   // Moves the pointer to a point of the 800 x 600 picture; a pointer move message follows.
   virtual void warpPointer(int32_t /*x*/, int32_t /*y*/) {}
 
+  // --- text input ----------------------------------------------------------------------------
+  // The name entry's typing dialog turns the input method on while it is open: typed text and
+  // the composition in progress are then collected (keys still arrive as messages).
+  virtual void setTextInput(bool on) = 0;
+  // The text committed since the last call (UTF-8); empty when none.
+  virtual std::string takeTypedText() = 0;
+  // The composition the input method shows now (UTF-8), empty when none.
+  virtual std::string composition() = 0;
+
   // --- processes, folders, system ----------------------------------------------------------
   // The single-instance lock of this home: tries for at most timeoutMs; held until exit.
   virtual bool acquireInstanceLock(uint32_t timeoutMs) = 0;
@@ -159,6 +181,10 @@ class Host {
   // has already checked the target (platform/safe_open.h); false when it could not be handed
   // over. The opener runs on its own; nothing waits for it.
   virtual bool openExternal(std::string_view target) = 0;
+  // Fetches one small file over HTTP(S) for the update check; blocks for at most the request's
+  // time limits. `body` receives what arrived (Ok only). Both hosts really fetch: a headless
+  // run only reaches a server when the machine settings name one.
+  virtual HttpResult httpGet(const HttpRequest& request, std::string& body) = 0;
   // The number of the last failed system call (the "%ld" of the fatal prefix).
   virtual long lastError() = 0;
 };

@@ -17,6 +17,8 @@
 //   message box (src/input)      connectInput: OverlayHooks::messageBox.
 //   save slots (src/persist)     connectSaves: ShellState::perGameReset, which loading a slot
 //                                runs before it restores the game.
+//   update check (src/platform)  connectPlatform: ShellState::installedNotNewer, which the
+//                                reporters ask for the texts about updates.
 //
 // What the shell itself calls (frame-timer steps in shell/window_proc.cpp, start-up and
 // shutdown in shell/game_loop.cpp and shell/startup.cpp) needs no hook: the shell is the top.
@@ -28,6 +30,7 @@
 #include "input/message_box.h"
 #include "input/overlay.h"
 #include "input/timed_waits.h"
+#include "platform/update_check.h"
 #include "screens/system_buttons.h"
 #include "shell/game_loop.h"
 #include "sound/sound.h"
@@ -197,9 +200,14 @@ void connectSaves(Engine& e) {
   e.st.shell.perGameReset = perGameReset;
 }
 
+void connectPlatform(Engine& e) {
+  e.st.shell.installedNotNewer = installedNotNewer;
+}
+
 }  // namespace
 
 void connectSubsystems(Engine& e) {
+  connectPlatform(e);
   connectText(e);
   connectInput(e);
   connectStage(e);

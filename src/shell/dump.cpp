@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "sound/sound.h"
 #include "stage/characters.h"
+#include "text/macros.h"
 
 namespace pendrelo {
 
@@ -135,6 +136,18 @@ nlohmann::ordered_json menuDump(Engine& e) {
           {"buttonBar", std::vector<uint8_t>(m.buttonBar.begin(), m.buttonBar.end())}};
 }
 
+// The current page as laid out (macros expanded, inline codes kept).
+nlohmann::ordered_json pageLines(Engine& e) {
+  const PageStore& p = e.st.text.pageStore;
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  for (int k = p.first;; k = (k + 1) % kPageLines) {
+    if (k == p.current && p.position == 0) break;
+    lines.push_back(sjis::toUtf8(expandTextMacros(e, p.lines[static_cast<size_t>(k)].data())));
+    if (k == p.current) break;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::string dumpJson(Engine& e) {
@@ -174,6 +187,9 @@ std::string dumpJson(Engine& e) {
   j["stage"] = stageDump(e);
   j["menu"] = menuDump(e);
   j["opened"] = e.st.platform.opened;
+  j["playerName"] = {{"given", sjis::toUtf8(e.st.persist.config.name)},
+                     {"family", sjis::toUtf8(e.st.text.playerFamilyName)}};
+  j["messageLines"] = pageLines(e);
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

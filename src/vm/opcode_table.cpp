@@ -21,7 +21,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"choice_hint", "EEEES", cmdChoiceHint},             // 9
     {"flash_layer", "EE", cmdLayerFlash},                // 10
     {"click_wait", "", cmdClickWait},                    // 11
-    {"name_entry", "E", nullptr},                        // 12
+    {"name_entry", "E", cmdNameEntry},                   // 12
     {"layer_fade", "EEEE", cmdLayerBlurIn},              // 13
     {"sound_play", "EEEE", cmdSoundPlay},                // 14
     {"sound_stop", "EE", cmdSoundStop},                  // 15
@@ -91,7 +91,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_79", "E", cmdConsumeOnly},                     // 79
     {"nop_80", "EE", cmdConsumeOnly},                    // 80
     {"zoom_in", "EEEEE", cmdZoomIn},                     // 81
-    {"open_url", "S", nullptr},                          // 82
+    {"open_url", "S", cmdOpenAddress},                   // 82
     {"movie", "E", nullptr},                             // 83
     {"nop_84", "", cmdConsumeOnly},                      // 84
     {"nop_85", "E", cmdConsumeOnly},                     // 85

@@ -219,4 +219,8 @@ int32_t cmdMenuDelete(Engine& e, const Operands& ops);
 int32_t cmdDemoBegin(Engine& e, const Operands& ops);
 int32_t cmdDemoEnd(Engine& e, const Operands& ops);
 
+// platform/platform_commands.cpp: the player-name entry and opening an address.
+int32_t cmdNameEntry(Engine& e, const Operands& ops);
+int32_t cmdOpenAddress(Engine& e, const Operands& ops);
+
 }  // namespace pendrelo

@@ -96,6 +96,23 @@ TEST(Demo, PlaysThroughAndEndsAtTheCloseBox) {
   EXPECT_EQ(d["reports"][0]["text"], "ゲームを終了します。よろしいですか？");
 }
 
+// The first play-through asks the traveller's name; Mio calls the traveller by it.
+TEST(Demo, TheTravellerIsNamedAtTheStartOfTheStory) {
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  nlohmann::json asking = dumpOf("02b-name-entry");
+  ASSERT_FALSE(asking.is_discarded());
+  EXPECT_EQ(asking["currentScenario"], 48);
+  EXPECT_EQ(asking["playerName"]["given"], "ナギ");  // clicked in, not yet confirmed
+  nlohmann::json mio = dumpOf("04-mio");
+  ASSERT_FALSE(mio.is_discarded());
+  std::string page;
+  for (const auto& line : mio["messageLines"]) page += line.get<std::string>();
+  EXPECT_NE(page.find("ようこそ、ナギさん。"), std::string::npos) << page;
+  // The second play-through does not ask again.
+  EXPECT_EQ(dumpOf("11-choice-again")["playerName"]["given"], "ナギ");
+  EXPECT_GT(distinctColours(shotOf("02b-name-entry")), 100u);
+}
+
 struct Step {
   const char* dump;
   int block, label;
@@ -183,9 +200,9 @@ TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<int16_t> out = readWavSamples(demoRun().home + "/play.wav");
   ASSERT_FALSE(out.empty());
-  // The close box comes at 92 s; the run ends a little later.
-  EXPECT_GT(out.size(), 92u * 44100 * 2);
-  EXPECT_LT(out.size(), 95u * 44100 * 2);
+  // The close box comes at 98 s; the run ends a little later.
+  EXPECT_GT(out.size(), 98u * 44100 * 2);
+  EXPECT_LT(out.size(), 101u * 44100 * 2);
   // Music at the "bgmvol" default of 50 (half level): clearly there, never clipped.
   for (int at : {500, 2000, 2900}) EXPECT_GT(rmsLeft(out, at, at + 400), 300) << at;
   for (int at : {7000, 12000, 20000, 30000}) EXPECT_GT(rmsLeft(out, at, at + 1000), 300) << at;

@@ -51,14 +51,17 @@ TEST(InputScript, EveryLineKindBecomesItsMessages) {
 TEST(InputScript, ShotsDumpsAndAnswersKeepTheirOrder) {
   InputScript s;
   std::string error;
-  ASSERT_TRUE(
-      parseInputScript("answer no\n10 shot a.png\n20 dump b.json\n30 answer ok\n", s, error))
+  ASSERT_TRUE(parseInputScript(
+      "answer no\n10 shot a.png\n20 dump b.json\n30 answer ok\n40 text ナギ  と ミオ\n", s, error))
       << error;
-  ASSERT_EQ(s.events.size(), 2u);
+  ASSERT_EQ(s.events.size(), 3u);
   EXPECT_EQ(s.events[0].kind, ScriptEvent::Kind::Shot);
   EXPECT_EQ(s.events[0].path, "a.png");
   EXPECT_EQ(s.events[1].kind, ScriptEvent::Kind::Dump);
   EXPECT_EQ(s.events[1].time, 20u);
+  // Typed text: the words after "text", joined by single spaces.
+  EXPECT_EQ(s.events[2].kind, ScriptEvent::Kind::Text);
+  EXPECT_EQ(s.events[2].path, "ナギ と ミオ");
   // An untimed answer is queued at once; a timed one waits for its time.
   EXPECT_EQ(s.answers, (std::deque<std::string>{"no"}));
   ASSERT_EQ(s.timedAnswers.size(), 1u);
@@ -76,6 +79,7 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
       "5 down Hyper",          // unknown key
       "5 wheel up",            // notches are a number
       "5 shot",                // no file name
+      "5 text",                // nothing to type
       "answer maybe",          // yes, no or ok
       "10 move 1 1\n5 close",  // times must rise
   };

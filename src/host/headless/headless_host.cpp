@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "host/folders.h"
+#include "host/http_fetch.h"
 #include "host/png_write.h"
 
 namespace pendrelo::host {
@@ -133,6 +134,9 @@ void HeadlessHost::releaseDueEvents() {
       case ScriptEvent::Kind::Dump:
         if (dumpHandler_) dumpHandler_(ev.path);
         break;
+      case ScriptEvent::Kind::Text:
+        typed_ += ev.path;
+        break;
     }
   }
 }
@@ -216,6 +220,14 @@ std::string HeadlessHost::currentFolder() {
 
 bool HeadlessHost::writeScreenshot(const std::string& path) const {
   return writePngBgr(path, frame_, kPictureWidth, kPictureHeight);
+}
+
+}  // namespace pendrelo::host
+
+namespace pendrelo::host {
+
+HttpResult HeadlessHost::httpGet(const HttpRequest& request, std::string& body) {
+  return fetchSmallFile(request, body);
 }
 
 }  // namespace pendrelo::host

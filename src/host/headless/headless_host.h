@@ -10,12 +10,15 @@
 //   [x] sound: the eight rings played on the virtual clock, the sound service run at every
 //       100 ms of virtual time, and the mix written to --audio-out as a WAV file
 //   [x] the desktop opener: requests recorded, nothing opened
+//   [x] the update check's download: a real, time-limited fetch (host/http_fetch.h)
+//   [x] typed text for the name entry from the script's text lines
 //   [ ] movies: added with the subsystem that needs them
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/event_core.h"
@@ -77,6 +80,15 @@ class HeadlessHost : public Host {
     return true;
   }
 
+  // Text comes from the script's text lines; there is never a composition in progress.
+  void setTextInput(bool on) override { textInputOn_ = on; }
+  std::string takeTypedText() override { return std::exchange(typed_, {}); }
+  std::string composition() override { return {}; }
+  bool textInputOn() const { return textInputOn_; }
+
+  // A real fetch: tests serve the file from a loopback server of their own.
+  HttpResult httpGet(const HttpRequest& request, std::string& body) override;
+
   bool openAudio() override;
   void closeAudio() override;
   AudioRings& audioRings() override { return rings_; }
@@ -115,6 +127,8 @@ class HeadlessHost : public Host {
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
   std::vector<std::string> opened_;
+  bool textInputOn_ = false;
+  std::string typed_;  // released text lines not yet taken
   InstanceLock lock_;
   GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;

@@ -137,6 +137,19 @@ struct LineParser {
     add(m);
     return true;
   }
+  // The words after "text", joined by single spaces.
+  bool textEvent() {
+    if (words.size() < 3) {
+      error = "expected the text to type";
+      return false;
+    }
+    ScriptEvent ev;
+    ev.time = time;
+    ev.kind = ScriptEvent::Kind::Text;
+    for (size_t i = 2; i < words.size(); ++i) ev.path += (i > 2 ? " " : "") + words[i];
+    script.events.push_back(ev);
+    return true;
+  }
   bool answer(size_t at) {
     if (words.size() <= at || (words[at] != "yes" && words[at] != "no" && words[at] != "ok")) {
       error = "answer needs yes, no or ok";
@@ -172,6 +185,7 @@ struct LineParser {
       return true;
     }
     if (kind == "menu") return menuEvent();
+    if (kind == "text") return textEvent();
     error = "unknown event '" + kind + "'";
     return false;
   }

@@ -226,10 +226,31 @@ void SdlHost::handleWindowEvent(const SDL_Event& event) {
   }
 }
 
+void SdlHost::setTextInput(bool on) {
+  textInputOn_ = on;
+  typed_.clear();
+  composition_.clear();
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void SdlHost::handleTextEvent(const SDL_Event& event) {
+  if (!textInputOn_) return;
+  if (event.type == SDL_TEXTINPUT) {
+    typed_ += event.text.text;
+    composition_.clear();
+  } else if (event.type == SDL_TEXTEDITING) {
+    composition_ = event.edit.text;
+  }
+}
+
 void SdlHost::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     handleWindowEvent(event);
+    handleTextEvent(event);
     Translation translation;
     translator_.translate(event, viewport(), nowMs(), translation);
     for (const Message& m : translation.messages) core_.pushInput(m);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/run_options.h"
 #include "host/event_core.h"
@@ -63,6 +64,10 @@ class SdlHost final : public Host {
   uint32_t cpuFeatures() override;
   long lastError() override;
   bool openExternal(std::string_view target) override;
+  HttpResult httpGet(const HttpRequest& request, std::string& body) override;
+  void setTextInput(bool on) override;
+  std::string takeTypedText() override { return std::exchange(typed_, {}); }
+  std::string composition() override { return composition_; }
   bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
     return glyphs_.rasterize(request, out);
   }
@@ -86,6 +91,7 @@ class SdlHost final : public Host {
   Viewport viewport() const;
   void pumpEvents();
   void handleWindowEvent(const SDL_Event& event);
+  void handleTextEvent(const SDL_Event& event);
   void keepFixedSize();
   // Shows canvas in the window; only rect of it changed since the last call.
   void showCanvas(const Canvas& canvas, Rect rect);
@@ -111,6 +117,8 @@ class SdlHost final : public Host {
   std::string tempFolder_;
   std::unique_ptr<BoxFont> boxFont_;
   bool boxFontTried_ = false;
+  bool textInputOn_ = false;
+  std::string typed_, composition_;  // the input method's text while text input is on
 
   static void audioCallback(void* self, Uint8* stream, int length);
   void serviceLoop();
