@@ -104,6 +104,25 @@ nlohmann::ordered_json stageDump(Engine& e) {
   return j;
 }
 
+// The scrolling display and the prepared screen effect.
+nlohmann::ordered_json effectsDump(Engine& e) {
+  const GraphicsState& g = e.st.graphics;
+  const ScrollState& s = g.scroll;
+  const ScreenEffectState& fx = g.effects;
+  nlohmann::ordered_json j;
+  j["displayState"] = g.displayState;
+  j["scroll"] = {{"active", s.active},     {"direction", s.direction},
+                 {"progress", s.progress}, {"offsetX", s.offsetX},
+                 {"offsetY", s.offsetY},   {"paintX", s.paint.srcX},
+                 {"paintY", s.paint.srcY}, {"stepInterval", s.stepInterval}};
+  j["mosaicLevel"] = fx.mosaicLevel;
+  j["effectShown"] = fx.effectShown;
+  j["noiseRadius"] = fx.noiseRadius;
+  j["noiseFrames"] = fx.noiseFrames;
+  j["effectFrame"] = fx.effectFrame;
+  return j;
+}
+
 }  // namespace
 
 std::string dumpJson(Engine& e) {
@@ -141,6 +160,7 @@ std::string dumpJson(Engine& e) {
   j["saves"] = savesDump(e);
   j["sound"] = soundDump(e);
   j["stage"] = stageDump(e);
+  j["effects"] = effectsDump(e);
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

@@ -68,12 +68,12 @@ TEST(PlanSpeed, IntervalFromTheTimeOrAsFastAsPossible) {
     int32_t interval;
   };
   const Case cases[] = {
-      {1000, 1800, 600, 0, 8, 0, true, 1},       // no time: 1 ms
-      {1000, 1800, 600, 0, 0, 3, true, 1},       // no step: 1 ms
-      {1000, 1800, 600, 0, 8, 3, true, 20},      // 150 steps in 3 s
-      {1000, 1800, 600, 2, 8, 3, true, 13},      // edge starts travel the whole picture
-      {10, 1800, 600, 0, 8, 3, false, 1},        // 150 frames of 99 ms overhead exceed 3 s
-      {1000, 600, 600, 0, 8, 2, true, 2000},     // nothing to travel: one step
+      {1000, 1800, 600, 0, 8, 0, true, 1},    // no time: 1 ms
+      {1000, 1800, 600, 0, 0, 3, true, 1},    // no step: 1 ms
+      {1000, 1800, 600, 0, 8, 3, true, 20},   // 150 steps in 3 s
+      {1000, 1800, 600, 2, 8, 3, true, 13},   // edge starts travel the whole picture
+      {10, 1800, 600, 0, 8, 3, false, 1},     // 150 frames of 99 ms overhead exceed 3 s
+      {1000, 600, 600, 0, 8, 2, true, 2000},  // nothing to travel: one step
   };
   for (const Case& c : cases) {
     ScrollState s;
@@ -156,7 +156,7 @@ TEST(ScrollRun, EveryEffectEndsWhereItShould) {
   for (int direction = 0; direction < 4; ++direction) {
     const bool vertical = direction < 2;
     const int32_t pw = vertical ? 60 : 140, ph = vertical ? 120 : 40;
-    const Point end = direction == kScrollDown ? Point{0, 80}
+    const Point end = direction == kScrollDown    ? Point{0, 80}
                       : direction == kScrollRight ? Point{80, 0}
                                                   : Point{0, 0};
     for (int start = -1; start <= 4; ++start) {
