@@ -113,7 +113,7 @@ int32_t cmdScrollSimple(Engine& e, const Operands& ops) {
   return 1;
 }
 
-int32_t cmdScrollOverlay(Engine& e, const Operands& ops) {
+int32_t cmdScrollOver(Engine& e, const Operands& ops) {
   int32_t g = guardRF(e);
   if (g >= 0) return g;
   hideCurrentWindowForScroll(e);

@@ -207,6 +207,7 @@ int32_t cmdButtonThumbnail(Engine& e, const Operands& ops);
 int32_t cmdButtonMarker(Engine& e, const Operands& ops);
 int32_t cmdSliderValue(Engine& e, const Operands& ops);
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
+int32_t cmdMessageBox(Engine& e, const Operands& ops);
 
 int32_t cmdShow(Engine& e, const Operands& ops);
 int32_t cmdShowOnPage(Engine& e, const Operands& ops);
@@ -218,7 +219,7 @@ int32_t cmdScrollFull(Engine& e, const Operands& ops);
 int32_t cmdScrollRect(Engine& e, const Operands& ops);
 int32_t cmdScrollModal(Engine& e, const Operands& ops);
 int32_t cmdScrollSimple(Engine& e, const Operands& ops);
-int32_t cmdScrollOverlay(Engine& e, const Operands& ops);
+int32_t cmdScrollOver(Engine& e, const Operands& ops);
 int32_t cmdScrollContinue(Engine& e, const Operands& ops);
 int32_t cmdMosaicPrepare(Engine& e, const Operands& ops);
 int32_t cmdMosaicPrepareLate(Engine& e, const Operands& ops);
