@@ -1,6 +1,6 @@
-// Draws every picture of the demo game: the title, the backgrounds, the message-window frames,
-// the system and choice parts, the tile pattern, the filters, Mio's standing pictures and the
-// save and load screens.
+// Draws every picture of the demo game: the title, the backgrounds, the letter, the message-window
+// frames, the system and choice parts, the tile pattern, the filters, Mio's standing pictures and
+// the save and load screens.
 // Usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT
 #include <algorithm>
 #include <cmath>
@@ -189,6 +189,50 @@ Canvas nightSea() {
       float d = std::abs(y - (186 - (610 - x) * 0.05f)) / spread;
       if (d < 1) c.blend(x, y, rgb(255, 240, 190), 0.35f * (1 - d) * (x / 610.f));
     }
+  return c;
+}
+
+// The old letter, a tall sheet (800 x 1800) that the story rolls up through the screen: ruled
+// paper, a greeting, the lines, and the sender at the foot.
+Canvas letter() {
+  Canvas c(800, 1800, rgb(0, 0, 0));
+  verticalGradient(c, 0, 1800, rgb(236, 224, 196), rgb(214, 196, 160));
+  for (int y = 0; y < 1800; y += 3)  // the paper's grain
+    for (int x = (y * 29) % 41; x < 800; x += 57 + (y % 7) * 5)
+      rect(c, x, y, x + 9, y + 1, rgb(120, 90, 60, 0.06f));
+  roundRect(c, 70, 60, 730, 1740, 8, rgb(255, 255, 255, 0.10f), 20);
+  for (int y = 260; y < 1640; y += 64) rect(c, 100, y + 16, 700, y + 17, rgb(150, 110, 80, 0.5f));
+  const Colour ink = rgb(52, 36, 40), shade = rgb(236, 224, 196, 0.0f);
+  centredText(c, gMincho, 40, "灯台守さま", 400, 180, ink, shade);
+  const char* lines[] = {"長いあいだ、お便りもせずにごめんなさい。",
+                         "港を離れてから、幾つもの冬が過ぎました。",
+                         "夜になると、今でも岬の灯りを思い出します。",
+                         "荒れた海の上で、あの光だけが道しるべでした。",
+                         "あなたが毎晩ともしてくれた灯りのおかげで、",
+                         "わたしは迷わずに生きてこられました。",
+                         "",
+                         "いつか、この手紙が届く日が来たら、",
+                         "どうか灯台に灯りをともしてください。",
+                         "沖からその光が見えたなら、",
+                         "わたしはきっと、帰る場所を見つけられます。",
+                         "",
+                         "この灯りが見えたら、",
+                         "帰る場所はここにあります。",
+                         "",
+                         "ずっと、あなたの灯りを見ています。",
+                         "",
+                         "",
+                         "",
+                         "",
+                         ""};
+  int y = 260;
+  for (const char* line : lines) {
+    if (*line != 0) drawText(&c, gMincho, 30, line, 120, y + 8, ink);
+    y += 64;
+  }
+  drawText(&c, gMincho, 32, "— 海の向こうより", 420, 1600, ink);
+  glow(c, 640, 1690, 60, rgb(190, 60, 50, 0.35f));  // a faded wax seal
+  disc(c, 640, 1690, 26, rgb(150, 40, 36, 0.85f));
   return c;
 }
 
@@ -458,7 +502,8 @@ int main(int argc, char** argv) {
             save(slotScreen("セーブ", rgb(255, 170, 110)), out, "event17") &&
             save(slotScreen("ロード", rgb(120, 190, 255)), out, "event18") &&
             save(slotScreenButtons(), out, "event19") && save(emptySlot(), out, "layer42") &&
-            save(nameBackground(), out, "event31") && save(nameButtons(), out, "event71") &&
+            save(letter(), out, "event22") && save(nameBackground(), out, "event31") &&
+            save(nameButtons(), out, "event71") &&
             save(systemParts(), out, "layer40") && save(boxFrame(), out, "help0") &&
             save(boxButtons(), out, "help1");
   for (int design = 0; design < 5 && ok; ++design)

@@ -1,5 +1,5 @@
 // The machinery every scene change shares: the pictures of a change, the timed loop and the
-// two ending steps. Internal to the transition files.
+// two ending steps. Internal to the transition and screen-effect files.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -30,6 +30,9 @@ struct Progress {
 using FrameBuilder = std::function<void(const Progress&)>;
 
 Surface screenBuffer(Engine& e, int index);
+// The skip states every wait skips under (skip mode, Ctrl, resuming to a mark, the right button
+// held when "mouse" asks for it).
+bool skipStateOn(const Engine& e);
 Rect screenRectOf(const Engine& e);
 
 // The old picture (the screen as shown) and the new one (composed over the target's base with

@@ -8,7 +8,8 @@
 //                                (channelPlayingOnce … volume) and TextSoundHooks.
 //   animation (src/anim)         connectAnimation: InputHooks::animStep.
 //   stage (src/stage)            connectStage: InputHooks::stageUpdate (the character slots'
-//                                step every wait runs); the overlay picture's layer.
+//                                step every wait runs); the overlay picture's layer; the
+//                                screen filter the noise frames are drawn under.
 //   system buttons (src/screens) connectSystemButtons: InputHooks::systemButtonsRedraw and
 //                                systemButtonsClick, OverlayHooks::systemButtons.
 //   movie (src/movie)            connectMovie: no hook yet; the waits read e.st.movie directly.
@@ -149,6 +150,7 @@ void connectInput(Engine& e) {
 
 void connectStage(Engine& e) {
   e.st.graphics.overlays.overlayPicture = drawOverlayLayer;
+  e.st.graphics.reapplyScreenFilter = reapplyScreenFilter;
   InputHooks& h = e.st.input.hooks;
   h.buttonSheet = [](Engine& e) { return e.st.stage.button_sheet; };
   h.stageUpdate = stageUpdate;

@@ -117,6 +117,25 @@ nlohmann::ordered_json stageDump(Engine& e) {
   return j;
 }
 
+// The scrolling display and the prepared screen effect.
+nlohmann::ordered_json effectsDump(Engine& e) {
+  const GraphicsState& g = e.st.graphics;
+  const ScrollState& s = g.scroll;
+  const ScreenEffectState& fx = g.effects;
+  nlohmann::ordered_json j;
+  j["displayState"] = g.displayState;
+  j["scroll"] = {{"active", s.active},     {"direction", s.direction},
+                 {"progress", s.progress}, {"offsetX", s.offsetX},
+                 {"offsetY", s.offsetY},   {"paintX", s.paint.srcX},
+                 {"paintY", s.paint.srcY}, {"stepInterval", s.stepInterval}};
+  j["mosaicLevel"] = fx.mosaicLevel;
+  j["effectShown"] = fx.effectShown;
+  j["noiseRadius"] = fx.noiseRadius;
+  j["noiseFrames"] = fx.noiseFrames;
+  j["effectFrame"] = fx.effectFrame;
+  return j;
+}
+
 // The menu bar as the player sees it: each item's command and whether it can be chosen.
 nlohmann::ordered_json menuDump(Engine& e) {
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -185,6 +204,7 @@ std::string dumpJson(Engine& e) {
   j["saves"] = savesDump(e);
   j["sound"] = soundDump(e);
   j["stage"] = stageDump(e);
+  j["effects"] = effectsDump(e);
   j["menu"] = menuDump(e);
   j["opened"] = e.st.platform.opened;
   j["playerName"] = {{"given", sjis::toUtf8(e.st.persist.config.name)},

@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/menus.h"
 #include "graphics/compose.h"
+#include "graphics/scroll.h"
 #include "graphics/transition.h"
 #include "input/click_wait.h"
 #include "input/flags.h"
@@ -121,6 +122,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     case MsgKind::Timer:
       if (m.code == kFrameTimerId) frameTimer(e);
+      if (m.code == kScrollTimerId) scrollTimerTick(e);
       return 0;
     case MsgKind::SysKeyDown:
       onSysKeyDown(e, m);

@@ -5,6 +5,8 @@
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
+#include "graphics/screen_effects.h"
+#include "graphics/scroll.h"
 #include "input/buttons.h"
 #include "stage/characters.h"
 #include "stage/picture_loaders.h"
@@ -26,13 +28,15 @@ void presentFrom(Engine& e, int32_t x, int32_t y) {
   presentStage(e, x, y, host::kPictureWidth - x, host::kPictureHeight - y);
 }
 
-// A new background or event screen takes the place of the previous screen's buttons.
-void resetStage(Engine& e) {
+}  // namespace
+
+void resetStageLayers(Engine& e) {
   releaseStage(e);
   clearButtons(e, 0);
+  scrollReset(e);
+  clearScreenEffects(e);
+  e.st.stage.scrollBase = 0;
 }
-
-}  // namespace
 
 Surface stageTarget(Engine& e) {
   return bufferSurface(e.st.graphics, drawingOffScreen(e) ? kBackBuf : kMainBuf);
@@ -66,7 +70,7 @@ void redrawBackground(Engine& e, const Surface& buffer, const Rect& rect) {
 
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant) {
   StageState& s = e.st.stage;
-  resetStage(e);
+  resetStageLayers(e);
   bool hair = hairVariant && e.st.persist.config.hair != 0;
   if (!loadEventPicture(e, picture + offset + (hair ? 1 : 0), true, s.background_picture)) return;
   s.previous_background_code = s.background_code;
@@ -79,7 +83,7 @@ void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bo
 
 void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture) {
   StageState& s = e.st.stage;
-  resetStage(e);
+  resetStageLayers(e);
   if (!loadEventPicture(e, picture, false, s.background_picture)) return;
   s.previous_background_code = s.background_code;
   s.background_code = picture + 20;

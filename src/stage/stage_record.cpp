@@ -11,6 +11,8 @@
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
 #include "graphics/transition.h"
+#include "graphics/screen_effects.h"
+#include "graphics/scroll.h"
 #include "input/buttons.h"
 #include "stage/background.h"
 #include "stage/characters.h"
@@ -28,11 +30,13 @@ constexpr size_t kRecordBytes = 32648;
 // Field offsets inside the record.
 constexpr size_t kBackgroundX = 0, kScrollBase = 2, kBackgroundCode = 4, kPreviousCode = 6,
                  kSheetCode = 8, kSlots = 10, kAnimRequests = 1034, kAnimCurrent = 1162,
-                 kOverlay = 1194, kScreenLook = 1210, kTint = 1212, kLastFadeColour = 1214,
-                 kBoxState = 1218, kButtons = 1256, kThumbnails = 6056, kPreviewShown = 7256,
-                 kPendingFlags = 7260, kPendingRefs = 8284, kButtonText = 12380, kWindows = 31980,
-                 kVisible = 32556, kCurrentWindow = 32620, kHair = 32624, kPreviousHair = 32628,
-                 kMovie = 32632, kMovieStart = 32640;
+                 kOverlay = 1194, kMosaicLevel = 1196, kEffectShown = 1198, kNoiseRadius = 1200,
+                 kNoiseFrames = 1202, kEffectFrame = 1204, kScreenLook = 1210, kTint = 1212,
+                 kLastFadeColour = 1214, kBoxState = 1218, kScrollSnapshot = 1220, kButtons = 1256,
+                 kThumbnails = 6056, kPreviewShown = 7256, kPendingFlags = 7260,
+                 kPendingRefs = 8284, kButtonText = 12380, kWindows = 31980, kVisible = 32556,
+                 kCurrentWindow = 32620, kHair = 32624, kPreviousHair = 32628, kMovie = 32632,
+                 kMovieStart = 32640;
 constexpr size_t kSlotFields = 16, kAnimChannels = 16;
 constexpr size_t kButtonBytes = 48, kThumbnailBytes = 12, kTextBytes = 196, kWindowBytes = 36;
 constexpr size_t kPendingEntries = 1024;
@@ -92,14 +96,36 @@ void restoreStageSlots(Engine& e, std::span<const uint8_t> r) {
   redrawStage(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight}, true);
 }
 
-// Animation channels, mosaic and noise, scrolling and the movie belong to issues of their own;
-// until they exist the record holds their "none" values: no request, no frame, no movie.
+// Animation channels and the movie belong to issues of their own; until they exist the record
+// holds their "none" values: no request, no frame, no movie.
 void captureMissingSubsystems(std::span<uint8_t> r) {
   for (size_t c = 0; c < kAnimChannels; ++c) {
     putI16(r, kAnimRequests + 8 * c, -1);
     putI16(r, kAnimCurrent + 2 * c, -1);
   }
   putI32(r, kMovie, -1);
+}
+
+// The scrolling display's nine values and the prepared screen effect. The snapshot of the
+// previous background (after the current one) stays zero: that one always comes back plain.
+void captureEffects(Engine& e, std::span<uint8_t> r) {
+  const ScrollSnapshot& snap = e.st.graphics.scroll.snapshot;
+  const int16_t values[9] = {snap.active,    snap.viewLeft,   snap.viewTop,
+                             snap.viewRight, snap.viewBottom, snap.offsetX,
+                             snap.offsetY,   snap.step,       snap.seconds};
+  for (size_t i = 0; i < 9; ++i) putI16(r, kScrollSnapshot + 2 * i, values[i]);
+  const ScreenEffectState& fx = e.st.graphics.effects;
+  putI16(r, kMosaicLevel, fx.mosaicLevel);
+  putI16(r, kEffectShown, fx.effectShown);
+  putI16(r, kNoiseRadius, fx.noiseRadius);
+  putI16(r, kNoiseFrames, fx.noiseFrames);
+  putI16(r, kEffectFrame, fx.effectFrame);
+}
+
+ScrollSnapshot savedScroll(std::span<const uint8_t> r) {
+  int16_t v[9];
+  for (size_t i = 0; i < 9; ++i) v[i] = getI16(r, kScrollSnapshot + 2 * i);
+  return ScrollSnapshot{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
 }
 
 // The first of these that holds is the look the restore brings back.
@@ -182,12 +208,13 @@ void stageCapture(Engine& e, std::span<uint8_t> r) {
   std::fill(r.begin(), r.begin() + kRecordBytes, 0);
   const StageState& s = e.st.stage;
   putI16(r, kBackgroundX, 0);
-  putI16(r, kScrollBase, 0);  // the scrolling display's start offset joins with scrolling
+  putI16(r, kScrollBase, s.scrollBase);
   putI16(r, kBackgroundCode, s.background_code);
   putI16(r, kPreviousCode, s.previous_background_code);
   putI16(r, kSheetCode, s.button_sheet_code > 0 ? s.button_sheet_code : kNoSheet);
   captureStageSlots(e, r);
   captureMissingSubsystems(r);
+  captureEffects(e, r);
   putI16(r, kOverlay, s.overlayNumber);
   putI16(r, kScreenLook, screenLookOf(e));
   putI16(r, kTint, s.stage_tint);
@@ -230,6 +257,10 @@ std::string stageRecordFault(std::span<const uint8_t> r) {
   if (look < 0 || look > kLookScreenFilter) return "screen look out of range";
   int16_t tint = getI16(r, kTint);
   if (tint < 0 || tint > 2) return "stage tint out of range";
+  int16_t frame = getI16(r, kEffectFrame);
+  if (frame < 0 || frame > kEffectFrameCount) return "noise frame out of range";
+  if (getI16(r, kMosaicLevel) < 0 || getI16(r, kNoiseRadius) < 0)
+    return "screen effect out of range";
   return {};
 }
 
@@ -273,6 +304,9 @@ bool drawBackgroundCode(Engine& e, int buffer, int code, int32_t hairFlag, int& 
 bool restoreBackground(Engine& e, std::span<const uint8_t> r) {
   StageState& s = e.st.stage;
   int code = getI16(r, kBackgroundCode), sheet = getI16(r, kSheetCode);
+  scrollReset(e);
+  clearScreenEffects(e);
+  s.scrollBase = 0;
   if (sheet != kNoSheet) {
     showEventScreen(e, code - kEventCodeBase, sheet - kEventCodeBase, 2);
     return true;
@@ -287,7 +321,38 @@ bool restoreBackground(Engine& e, std::span<const uint8_t> r) {
     return false;
   s.background_hair = getI32(r, kHair);
   s.background_code = static_cast<int16_t>(code);
-  return drawBackgroundCode(e, kBackBuf, code, s.background_hair, loaded);
+  if (!drawBackgroundCode(e, kBackBuf, code, s.background_hair, loaded)) return false;
+  // A scrolling display comes back at the view it was saved with.
+  const ScrollSnapshot scroll = savedScroll(r);
+  e.st.graphics.scroll.snapshot = scroll;
+  if (scroll.active != 0 && code >= kEventCodeBase &&
+      !scrollRestoreView(e, s.background_picture, scroll))
+    return false;
+  s.scrollBase = getI16(r, kScrollBase);
+  return true;
+}
+
+// A prepared mosaic is prepared again from the rebuilt scene (and its last frame shown when it
+// had played); a prepared noise likewise, with the frame that was shown.
+void restoreEffects(Engine& e, std::span<const uint8_t> r) {
+  ScreenEffectState& fx = e.st.graphics.effects;
+  const int16_t level = getI16(r, kMosaicLevel);
+  if (level != 0) {
+    for (int part = 0; part <= 2; ++part) prepareMosaic(e, level, part);
+  }
+  fx.effectShown = getI16(r, kEffectShown);
+  if (fx.effectShown != 0) {
+    const Surface last = effectFrameOf(e.st.graphics, kEffectFrameCount - 1);
+    for (int index : {kBackBuf, kMainBuf})
+      blit(bufferSurface(e.st.graphics, index), Point{0, 0}, last, wholeRect(last), kModeCopy);
+  }
+  const int16_t radius = getI16(r, kNoiseRadius);
+  if (radius == 0) return;
+  fx.noiseRadius = radius;
+  fx.noiseFrames = getI16(r, kNoiseFrames);
+  fx.effectFrame = getI16(r, kEffectFrame);
+  prepareNoise(e, radius, fx.noiseFrames != 0 ? 1 : 0);
+  if (fx.effectFrame != 0) showNoiseFrame(e, fx.effectFrame - 1);
 }
 
 int restoredButtonState(Engine& e, size_t i) {
@@ -410,8 +475,9 @@ bool stageRestore(Engine& e, std::span<const uint8_t> r) {
   restorePendingLines(e, r);
   s.stage_tint = getI16(r, kTint);
   restoreStageSlots(e, r);
-  // The animation channels, the mosaic and noise effects and the movie are restored here by
-  // their own subsystems' issues; the record keeps their fields.
+  restoreEffects(e, r);
+  // The animation channels and the movie are restored here by their own subsystems; the
+  // record keeps their fields.
   g.scenePending = false;
   g.lastChangeHalf = false;
   e.st.vm.resume_to_mark = false;

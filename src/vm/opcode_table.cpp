@@ -35,10 +35,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"background_23", "E", cmdBgSkipAll},                // 23
     {"background_24", "E", cmdBgSkipAll},                // 24
     {"background_at", "EEE", cmdBackgroundAt},           // 25
-    {"scroll", "EEEEEEE", nullptr},                      // 26
-    {"scroll_full", "EEEEEEE", nullptr},                 // 27
-    {"scroll_rect", "EEEEEEEEEEE", nullptr},             // 28
-    {"scroll_continue", "EEEEE", nullptr},               // 29
+    {"scroll", "EEEEEEE", cmdScroll},                    // 26
+    {"scroll_full", "EEEEEEE", cmdScrollFull},           // 27
+    {"scroll_rect", "EEEEEEEEEEE", cmdScrollRect},       // 28
+    {"scroll_continue", "EEEEE", cmdScrollContinue},     // 29
     {"layer_x", "EEE", cmdLayerAtCode},                  // 30
     {"layer", "EE", cmdLayerKeep},                       // 31
     {"layer_xy", "EEEE", cmdLayerXY},                    // 32
@@ -50,7 +50,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"layer_keep", "EEEE", cmdLayerKeepXY},              // 38
     {"layer_deferred", "EEEEE", cmdLayerDeferred},       // 39
     {"layer_remove", "EE", cmdLayerRemove},              // 40
-    {"scroll_overlay", "EEEEEEEEEEE", nullptr},          // 41
+    {"scroll_overlay", "EEEEEEEEEEE", cmdScrollOver},    // 41
     {"anim_start", "EE", nullptr},                       // 42
     {"anim_rewind", "E", nullptr},                       // 43
     {"anim_end", "E", nullptr},                          // 44
@@ -118,7 +118,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"tile_in", "E", cmdTileIn},                         // 106
     {"nop_107", "EEEE", cmdConsumeOnly},                 // 107
     {"buttons", "EEEES", cmdButtons},                    // 108
-    {"scroll_modal", "EEEEEEEEEEE", nullptr},            // 109
+    {"scroll_modal", "EEEEEEEEEEE", cmdScrollModal},     // 109
     {"scene_title", "SE", cmdSceneTitle},                // 110
     {"button_flags_clear", "EEEEE", cmdButtonAlways},    // 111
     {"show_shake", "E", cmdShowShake},                   // 112
@@ -141,17 +141,17 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_129", "EEEE", cmdConsumeOnly},                 // 129
     {"select_window", "E", cmdChangeWindow},             // 130
     {"append_if", "ES", cmdAppendChosen},                // 131
-    {"mosaic_prepare", "E", nullptr},                    // 132
-    {"mosaic_prepare_2", "E", nullptr},                  // 133
-    {"mosaic_prepare_all", "E", nullptr},                // 134
-    {"mosaic_play", "EEE", nullptr},                     // 135
-    {"mosaic_play_136", "EEE", nullptr},                 // 136
-    {"scroll_simple", "EE", nullptr},                    // 137
+    {"mosaic_prepare", "E", cmdMosaicPrepare},           // 132
+    {"mosaic_prepare_2", "E", cmdMosaicPrepareLate},     // 133
+    {"mosaic_prepare_all", "E", cmdMosaicPrepareAll},    // 134
+    {"mosaic_play", "EEE", cmdMosaicPlay},               // 135
+    {"mosaic_play_136", "EEE", cmdMosaicPlay},           // 136
+    {"scroll_simple", "EE", cmdScrollSimple},            // 137
     {"movie_file", "S", nullptr},                        // 138
-    {"noise_prepare", "E", nullptr},                     // 139
-    {"noise_prepare_1", "E", nullptr},                   // 140
-    {"noise_frame", "E", nullptr},                       // 141
-    {"noise_play", "E", nullptr},                        // 142
+    {"noise_prepare", "E", cmdNoisePrepare},             // 139
+    {"noise_prepare_1", "E", cmdNoisePrepareSeries},     // 140
+    {"noise_frame", "E", cmdNoiseFrame},                 // 141
+    {"noise_play", "E", cmdNoisePlay},                   // 142
     {"background_variant", "EE", cmdBgOffset},           // 143
     {"layer_offset", "EEEEE", cmdLayerOffset},           // 144
     {"bgm_once", "EE", cmdBgmOnce},                      // 145
@@ -197,7 +197,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"overlay_show", "E", cmdOverlayShow},               // 185
     {"overlay_hide", "", cmdOverlayHide},                // 186
     {"overlay_mode", "E", cmdOverlayMode},               // 187
-    {"noise_play_refresh", "E", nullptr},                // 188
+    {"noise_play_refresh", "E", cmdNoisePlayIn},         // 188
     {"fade_out_half_white", "E", cmdFadeOutHalfWhite},   // 189
     {"fade_in_half_190", "E", cmdFadeInHalf},            // 190
     {"anim_start_alt", "EEE", nullptr},                  // 191

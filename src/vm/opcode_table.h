@@ -213,6 +213,24 @@ int32_t cmdShow(Engine& e, const Operands& ops);
 int32_t cmdShowOnPage(Engine& e, const Operands& ops);
 int32_t cmdShowShake(Engine& e, const Operands& ops);
 
+// Scrolling displays and the mosaic and noise effects (stage/effect_commands.cpp).
+int32_t cmdScroll(Engine& e, const Operands& ops);
+int32_t cmdScrollFull(Engine& e, const Operands& ops);
+int32_t cmdScrollRect(Engine& e, const Operands& ops);
+int32_t cmdScrollModal(Engine& e, const Operands& ops);
+int32_t cmdScrollSimple(Engine& e, const Operands& ops);
+int32_t cmdScrollOver(Engine& e, const Operands& ops);
+int32_t cmdScrollContinue(Engine& e, const Operands& ops);
+int32_t cmdMosaicPrepare(Engine& e, const Operands& ops);
+int32_t cmdMosaicPrepareLate(Engine& e, const Operands& ops);
+int32_t cmdMosaicPrepareAll(Engine& e, const Operands& ops);
+int32_t cmdMosaicPlay(Engine& e, const Operands& ops);
+int32_t cmdNoisePrepare(Engine& e, const Operands& ops);
+int32_t cmdNoisePrepareSeries(Engine& e, const Operands& ops);
+int32_t cmdNoiseFrame(Engine& e, const Operands& ops);
+int32_t cmdNoisePlay(Engine& e, const Operands& ops);
+int32_t cmdNoisePlayIn(Engine& e, const Operands& ops);
+
 // shell/menu_commands.cpp: the inserted menu items and the demo sections.
 int32_t cmdMenuInsert(Engine& e, const Operands& ops);
 int32_t cmdMenuDelete(Engine& e, const Operands& ops);

@@ -170,9 +170,30 @@ TEST(Demo, MioStandsInHerScenesAndWalksOffAtTheEnd) {
   }
 }
 
+// The letter rises through the screen in the window scroll; the dawn comes in through its
+// prepared mosaic frames, shown coarsest first.
+TEST(Demo, TheLetterScrollsAndTheDawnComesInThroughAMosaic) {
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  const nlohmann::json letter = dumpOf("07b-letter-scroll");
+  ASSERT_FALSE(letter.is_discarded());
+  EXPECT_EQ(letter["currentLabel"], 2);
+  EXPECT_EQ(letter["effects"]["displayState"], 2);
+  const int top = letter["effects"]["scroll"]["paintY"].get<int>();
+  EXPECT_GT(top, 0);
+  EXPECT_LT(top, 1200);  // on its way down the 1800-line sheet
+  const nlohmann::json dawn = dumpOf("08a-dawn-mosaic");
+  ASSERT_FALSE(dawn.is_discarded());
+  EXPECT_EQ(dawn["currentLabel"], 4);
+  EXPECT_EQ(dawn["effects"]["mosaicLevel"], 4);
+  EXPECT_EQ(dawn["effects"]["effectFrame"], 6);  // frame 5: blocks of 24 pixels
+  // A mosaic frame has far fewer colours than the drawn scene that follows it.
+  EXPECT_LT(distinctColours(shotOf("08a-dawn-mosaic")) * 10, distinctColours(shotOf("08-dawn")));
+}
+
 TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
-  const char* names[] = {"01-title",  "02-title-hover", "03-harbour", "04-mio", "05-room",
-                         "06-choice", "07-letter",      "08-dawn",    "09-end", "12-lamp"};
+  const char* names[] = {"01-title",  "02-title-hover", "03-harbour",        "04-mio",
+                         "05-room",   "06-choice",      "07-letter",         "07b-letter-scroll",
+                         "08-dawn",   "09-end",         "12-lamp"};
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<Shot> shots;
   for (const char* name : names) {
@@ -200,9 +221,9 @@ TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<int16_t> out = readWavSamples(demoRun().home + "/play.wav");
   ASSERT_FALSE(out.empty());
-  // The close box comes at 98 s; the run ends a little later.
-  EXPECT_GT(out.size(), 98u * 44100 * 2);
-  EXPECT_LT(out.size(), 101u * 44100 * 2);
+  // The close box comes at 106.8 s; the run ends a little later.
+  EXPECT_GT(out.size(), 106u * 44100 * 2);
+  EXPECT_LT(out.size(), 109u * 44100 * 2);
   // Music at the "bgmvol" default of 50 (half level): clearly there, never clipped.
   for (int at : {500, 2000, 2900}) EXPECT_GT(rmsLeft(out, at, at + 400), 300) << at;
   for (int at : {7000, 12000, 20000, 30000}) EXPECT_GT(rmsLeft(out, at, at + 1000), 300) << at;
