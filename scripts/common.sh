@@ -7,7 +7,8 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libpng-dev libdeflate-dev zlib1g-dev nlohmann-json3-dev libogg-dev libvorbis-dev
-  vorbis-tools espeak-ng sox)
+  vorbis-tools espeak-ng sox
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev xvfb xauth sound-theme-freedesktop)
 

@@ -2,6 +2,7 @@
 
 #include "core/engine.h"
 #include "core/reporters.h"
+#include "movie/movie.h"
 #include "sound/sound.h"
 #include "text/message_window.h"
 #include "vm/words.h"
@@ -27,9 +28,9 @@ ConfirmCode confirmationCode(int request) {
   }
 }
 
-// Stopping the movie belongs to the movie subsystem.
 int onYes(Engine& e) {
   ShellState& s = e.st.shell;
+  movieStop(e);
   // Leaving, the configuration screen's unsaved volume changes are put back.
   restoreRememberedVolumes(e);
   markTextRead(e, true);
@@ -50,9 +51,12 @@ int onYes(Engine& e) {
 
 int confirmRequest(Engine& e) {
   ShellState& s = e.st.shell;
+  // The movie holds still while the player answers; "no" lets it run on.
+  moviePause(e);
   if (confirm(e, confirmationCode(s.pendingRequest)) == 1) return onYes(e);
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;
+  movieResume(e);
   return 1;
 }
 

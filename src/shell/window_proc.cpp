@@ -6,6 +6,7 @@
 #include "input/click_wait.h"
 #include "input/flags.h"
 #include "input/window_input.h"
+#include "movie/movie.h"
 #include "sound/sound.h"
 
 namespace pendrelo {
@@ -29,6 +30,26 @@ void onActivate(Engine& e) {
     e.host.invalidate({0, 0, host::kPictureWidth, host::kPictureHeight});
 }
 
+// While a movie plays its layer takes the pointer: a left press reaches the game as a click,
+// a right release asks to skip the movie. True when the message was the movie's.
+bool movieLayerMouse(Engine& e, const host::Message& m) {
+  if (!e.st.movie.moviePlaying) return false;
+  switch (m.kind) {
+    case MsgKind::LButtonDown:
+      e.st.input.click_flag = true;
+      return true;
+    case MsgKind::RButtonUp:
+      movieRightClick(e);
+      return true;
+    case MsgKind::LButtonUp:
+    case MsgKind::RButtonDown:
+    case MsgKind::MouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void updateWindow(Engine& e) {
@@ -46,9 +67,12 @@ void frameTimer(Engine& e) {
 intptr_t windowProc(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
   decodeWheel(e, m);
+  if (movieLayerMouse(e, m)) return 0;
+  if (m.kind == MsgKind::KeyDown && s.demoSection && s.demoSkippable) s.skipRequest = true;
   if (inputMessage(e, m)) return 0;
   switch (m.kind) {
     case MsgKind::Destroy: {
+      movieStop(e);
       host::Message quit;
       quit.kind = MsgKind::Quit;
       e.host.postMessage(quit);
@@ -65,6 +89,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     }
     case MsgKind::SizeMinimised:
+      moviePause(e);
       s.minimised = true;
       soundOnMinimise(e);
       return 0;
@@ -76,7 +101,14 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     case MsgKind::QueryOpen:
       s.minimised = false;
       soundOnRestore(e, true);
+      moviePause(e);  // the restore that follows resumes it
       return 1;
+    case MsgKind::SizeRestored:
+      movieResume(e);
+      return 0;
+    case MsgKind::MovieNotify:
+      movieEvents(e);
+      return 0;
     case MsgKind::Activate:
       onActivate(e);
       return 0;
@@ -84,7 +116,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       clearKeyFlags(e);
       return 0;
     case MsgKind::Paint:
-      paintWindow(e, m.rect);
+      if (!e.st.movie.moviePlaying) paintWindow(e, m.rect);
       return 0;
     case MsgKind::Timer:
       if (m.code == kFrameTimerId) frameTimer(e);

@@ -10,6 +10,7 @@
 #include "graphics/compose.h"
 #include "graphics/primitives.h"
 #include "input/buttons.h"
+#include "movie/movie.h"
 #include "stage/background.h"
 #include "stage/characters.h"
 #include "stage/picture_loaders.h"
@@ -82,15 +83,33 @@ void restoreStageSlots(Engine& e, std::span<const uint8_t> r) {
   redrawStage(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight}, true);
 }
 
-// Animation channels, mosaic and noise, scrolling and the movie belong to issues of their own;
-// until they exist the record holds their "none" values: no request, no frame, no movie.
+// Animation channels, mosaic and noise and scrolling belong to issues of their own; until they
+// exist the record holds their "none" values: no request, no frame.
 void captureMissingSubsystems(std::span<uint8_t> r) {
   for (size_t c = 0; c < kAnimChannels; ++c) {
     putI16(r, kAnimRequests + 8 * c, -1);
     putI16(r, kAnimCurrent + 2 * c, -1);
   }
   putI16(r, kLastFadeColour, -1);  // transitions: no fade colour since the last commit
-  putI32(r, kMovie, -1);
+}
+
+// The movie: its number and the position it had got to, as two 32-bit halves.
+void captureMovie(Engine& e, std::span<uint8_t> r) {
+  const MovieState& m = e.st.movie;
+  putI32(r, kMovie, m.currentMovie);
+  const auto start = static_cast<uint64_t>(m.movieStart);
+  putI32(r, kMovieStart, static_cast<int32_t>(static_cast<uint32_t>(start)));
+  putI32(r, kMovieStart + 4, static_cast<int32_t>(static_cast<uint32_t>(start >> 32)));
+}
+
+void restoreMovie(Engine& e, std::span<const uint8_t> r) {
+  const int32_t number = getI32(r, kMovie);
+  if (number == -1) return;
+  const uint64_t low = static_cast<uint32_t>(getI32(r, kMovieStart));
+  const uint64_t high = static_cast<uint32_t>(getI32(r, kMovieStart + 4));
+  const auto start = static_cast<int64_t>(low | (high << 32));
+  moviePlay(e, number, movieVolume(e), start);
+  e.st.movie.movieStart = start;
 }
 
 int screenLookOf(const StageState& s) {
@@ -175,6 +194,7 @@ void stageCapture(Engine& e, std::span<uint8_t> r) {
   putI16(r, kSheetCode, s.button_sheet_code > 0 ? s.button_sheet_code : kNoSheet);
   captureStageSlots(e, r);
   captureMissingSubsystems(r);
+  captureMovie(e, r);
   putI16(r, kOverlay, s.overlayNumber);
   putI16(r, kScreenLook, screenLookOf(s));
   putI16(r, kBoxState, e.st.input.choice.boxState);
@@ -317,11 +337,12 @@ bool stageRestore(Engine& e, std::span<const uint8_t> r) {
   restoreStageSlots(e, r);
   restoreButtons(e, r);
   restorePendingLines(e, r);
-  // The tint, the animation channels, the mosaic and noise effects and
-  // the movie are restored here by their own subsystems' issues; the record keeps their fields.
+  // The tint, the animation channels and the mosaic and noise effects are restored here by
+  // their own subsystems' issues; the record keeps their fields.
   e.st.vm.resume_to_mark = false;
   applyScreenLook(e, getI16(r, kScreenLook));
   e.st.vm.resume_to_mark = true;
+  restoreMovie(e, r);
   return true;
 }
 

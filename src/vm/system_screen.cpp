@@ -7,6 +7,7 @@
 #include "graphics/pool.h"
 #include "graphics/thumbnail.h"
 #include "input/choice.h"
+#include "movie/movie.h"
 #include "persist/state_record.h"
 #include "sound/sound.h"
 #include "stage/picture_loaders.h"
@@ -50,8 +51,9 @@ void makeThumbnail(Engine& e) {
 
 void putContextAside(Engine& e) {
   VmState& vm = e.st.vm;
-  // Greying the menu items and the movie position join here with their subsystems, as does
-  // the message window's layout state.
+  // Greying the menu items joins here with the menus, as does the message window's layout
+  // state. An open movie's position goes into the state the screen keeps.
+  if (e.st.movie.moviePlaying) e.st.movie.movieStart = moviePosition(e);
   vm.screenSavedVoicePending = vm.voicePending;
   vm.screenSavedSelectionMode = e.st.input.selectionMode;
   vm.screenSavedExtrasMode = vm.extrasMode;
@@ -61,7 +63,8 @@ void putContextAside(Engine& e) {
 bool clearTheStory(Engine& e) {
   InputHooks& h = e.st.input.hooks;
   if (h.logViewOpen != nullptr && h.logClose != nullptr && h.logViewOpen(e)) h.logClose(e);
-  e.st.shell.quakeState = 0;  // stopping a playing movie joins here with the movies
+  movieStop(e);
+  e.st.shell.quakeState = 0;
   if (e.st.input.choice.boxState != 0) return false;
   hideChoiceBox(e);
   e.st.input.selectionMode = kSelectNone;

@@ -39,6 +39,11 @@ void HeadlessHost::advance(uint32_t ms) {
   clock_ += static_cast<uint32_t>(target - elapsedMs_);
   elapsedMs_ = target;
   pollsWithoutSleep_ = 0;
+  if (movie_.step(ms)) {
+    Message notify;
+    notify.kind = MsgKind::MovieNotify;
+    events_.post(notify);
+  }
 }
 
 void HeadlessHost::mixUntil(uint64_t ms) {
@@ -188,7 +193,7 @@ std::string HeadlessHost::currentFolder() {
 }
 
 bool HeadlessHost::writeScreenshot(const std::string& path) const {
-  return writePngBgr(path, frame_, kPictureWidth, kPictureHeight);
+  return writePngBgr(path, frame(), kPictureWidth, kPictureHeight);
 }
 
 }  // namespace pendrelo::host
