@@ -19,7 +19,7 @@ bool MovieDriver::seek(int64_t position) {
   const uint64_t ms = static_cast<uint64_t>(position / 10000);
   if (!player_.seek(ms)) return false;
   rings_.movieClear();
-  movieMs_ = soundBaseMs_ = ms;
+  movieMs_ = ms;
   player_.advance(ms, rings_);
   return true;
 }
@@ -40,7 +40,7 @@ void MovieDriver::close() {
   rings_.movieClear();
   player_.close();
   open_ = running_ = finished_ = false;
-  movieMs_ = soundBaseMs_ = 0;
+  movieMs_ = 0;
   events_.clear();
 }
 
@@ -51,18 +51,17 @@ MovieEvent MovieDriver::nextEvent() {
   return event;
 }
 
-uint64_t MovieDriver::soundClockMs() {
-  return soundBaseMs_ + rings_.movieFramesPlayed() * 1000 / kAudioRate;
-}
-
 bool MovieDriver::step(uint32_t elapsedMs) {
   if (!open_ || !running_ || finished_) return false;
   // While sound plays, the pictures follow what has been heard; after it, without any, or when
   // the queue ran dry, they follow the clock.
-  const bool soundLeads = player_.hasSound() && rings_.movieFramesQueued() > 0;
-  movieMs_ = soundLeads ? std::max(movieMs_, soundClockMs()) : movieMs_ + elapsedMs;
+  const uint32_t queued = rings_.movieFramesQueued();
+  const int64_t heard = player_.soundClockMs(queued);
+  if (player_.hasSound() && queued > 0 && heard >= 0)
+    movieMs_ = std::max<uint64_t>(movieMs_, static_cast<uint64_t>(heard));
+  else
+    movieMs_ += elapsedMs;
   player_.advance(movieMs_, rings_);
-  if (!soundLeads) soundBaseMs_ = movieMs_ - rings_.movieFramesPlayed() * 1000 / kAudioRate;
   if (player_.failed()) {
     finished_ = true;
     events_.push_back(MovieEvent::ErrorAbort);

@@ -36,15 +36,12 @@ class MovieDriver {
   const std::vector<uint8_t>& picture() const { return player_.picture(); }
 
  private:
-  uint64_t soundClockMs();
-
   AudioRings& rings_;
   MoviePlayer player_;
   bool open_ = false;
   bool running_ = false;
   bool finished_ = false;
   uint64_t movieMs_ = 0;
-  uint64_t soundBaseMs_ = 0;  // movie time at which the sound queue started playing
   std::deque<MovieEvent> events_;
 };
 

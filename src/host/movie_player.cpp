@@ -79,6 +79,9 @@ struct MoviePlayer::Impl {
   int64_t lastPictureMs = -1, lastShownMs = -1;
   uint64_t soundUntilMs = 0;
   uint64_t skipBeforeMs = 0;
+  uint64_t nowMs = 0;             // the movie time of the last advance
+  int64_t soundWriteFrames = -1;  // movie time at the end of the sound queue, in 44.1 kHz frames
+  std::vector<int16_t> silence;
   int64_t startTime = 0;  // the stream's first timestamp, in AV_TIME_BASE units
 
   static int readPacket(void* opaque, uint8_t* buffer, int size);
@@ -91,6 +94,7 @@ struct MoviePlayer::Impl {
   void drain(AVCodecContext* codec, bool isVideo, AVRational base);
   void takePicture(AVRational base);
   void takeSound(AVRational base);
+  void queueSound(int64_t ms, const int16_t* frames, int64_t count);
   void show(const AVFrame& frame);
   void fail(const char* why);
 };
@@ -188,6 +192,26 @@ int64_t MoviePlayer::Impl::toMs(int64_t ts, AVRational base) const {
   return av_rescale_q(ts, base, AVRational{1, 1000}) - startTime / 1000;
 }
 
+// Queues sound that starts at movie time ms where it belongs: after silence when it starts
+// later than the queue ends, without its beginning when that lies in what has been queued or
+// already passed. So the queue's end always has a known movie time.
+void MoviePlayer::Impl::queueSound(int64_t ms, const int16_t* frames, int64_t count) {
+  constexpr int64_t kMaxGapFrames = 2 * kAudioRate;
+  const int64_t floor = static_cast<int64_t>(std::max(skipBeforeMs, nowMs)) * kAudioRate / 1000;
+  int64_t at = ms < 0 ? std::max<int64_t>(soundWriteFrames, 0) : ms * kAudioRate / 1000;
+  if (soundWriteFrames < floor) soundWriteFrames = floor;
+  if (at > soundWriteFrames) {
+    const int64_t gap = std::min(at - soundWriteFrames, kMaxGapFrames);
+    silence.assign(static_cast<size_t>(gap) * 2, 0);
+    sound->moviePush(silence.data(), static_cast<uint32_t>(gap));
+    soundWriteFrames = at;
+  }
+  const int64_t skip = soundWriteFrames - at;
+  if (skip >= count) return;
+  sound->moviePush(frames + skip * 2, static_cast<uint32_t>(count - skip));
+  soundWriteFrames += count - skip;
+}
+
 void MoviePlayer::Impl::fail(const char* why) {
   if (!broken) std::fprintf(stderr, "pendrelo: the movie breaks off: %s\n", why);
   broken = true;
@@ -225,8 +249,7 @@ void MoviePlayer::Impl::takeSound(AVRational base) {
       static_cast<uint64_t>(std::max<int64_t>(ms, 0)) +
       static_cast<uint64_t>(decoded->nb_samples) * 1000 / static_cast<uint64_t>(inRate);
   soundUntilMs = std::max(soundUntilMs, endMs);
-  if (endMs <= skipBeforeMs) return;
-  sound->moviePush(soundScratch.data(), static_cast<uint32_t>(got));
+  queueSound(ms, soundScratch.data(), got);
 }
 
 void MoviePlayer::Impl::drain(AVCodecContext* codec, bool isVideo, AVRational base) {
@@ -297,6 +320,8 @@ MoviePlayer::MoviePlayer() : impl_(std::make_unique<Impl>()) {}
 MoviePlayer::~MoviePlayer() = default;
 
 bool MoviePlayer::open(MovieByteSource* source, const std::string& path) {
+  // Broken data get one line of ours, not FFmpeg's running commentary.
+  av_log_set_level(AV_LOG_QUIET);
   impl_ = std::make_unique<Impl>();
   impl_->source = source;
   if (!impl_->openInput(path) || !impl_->openStreams()) {
@@ -315,6 +340,7 @@ void MoviePlayer::close() {
 bool MoviePlayer::seek(uint64_t ms) {
   Impl& m = *impl_;
   if (!m.format) return false;
+  av_log_set_level(AV_LOG_QUIET);
   const int64_t ts = m.startTime + static_cast<int64_t>(ms) * 1000;
   // When the search fails the stream is decoded from its start and the early part dropped.
   if (avformat_seek_file(m.format.get(), -1, INT64_MIN, ts, ts, 0) >= 0) {
@@ -323,6 +349,7 @@ bool MoviePlayer::seek(uint64_t ms) {
   }
   m.skipBeforeMs = ms;
   m.lastPictureMs = -1;
+  m.soundWriteFrames = -1;
   return true;
 }
 
@@ -330,6 +357,7 @@ void MoviePlayer::advance(uint64_t ms, AudioRings& sound) {
   Impl& m = *impl_;
   if (!m.format) return;
   m.sound = &sound;
+  m.nowMs = ms;
   const AVFrame* due = nullptr;
   FramePtr keep;
   for (int packets = 0;; ++packets) {
@@ -353,6 +381,11 @@ bool MoviePlayer::ended(uint64_t ms) const {
   const Impl& m = *impl_;
   if (!m.format) return true;
   return m.demuxDone && m.pictures.empty() && static_cast<int64_t>(ms) >= m.lastShownMs + m.frameMs;
+}
+
+int64_t MoviePlayer::soundClockMs(uint32_t queuedFrames) const {
+  if (impl_->soundWriteFrames < 0) return -1;
+  return (impl_->soundWriteFrames - static_cast<int64_t>(queuedFrames)) * 1000 / kAudioRate;
 }
 
 bool MoviePlayer::failed() const {

@@ -37,6 +37,8 @@ class MoviePlayer {
   bool hasSound() const;
   // The data of the sound ran out (the queue may still be playing).
   bool soundDecoded() const;
+  // The movie time of the sound playing now, with queuedFrames still waiting; -1 before any.
+  int64_t soundClockMs(uint32_t queuedFrames) const;
   // Takes whether the picture changed since the last call.
   bool takePictureChanged();
   const std::vector<uint8_t>& picture() const;
