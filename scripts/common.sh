@@ -85,6 +85,17 @@ make_fuzz_seeds() {
   for oga in /usr/share/sounds/freedesktop/stereo/{bell,message,complete,service-logout,audio-channel-rear-left}.oga; do
     [ -f "$oga" ] && { printf '\0\0\0\0'; cat "$oga"; } >"$dir/fuzz_sound/$(basename "$oga" .oga)"
   done
+  # Movie seeds: small MPEG-1 system streams made by the ffmpeg command, behind the 6-byte
+  # prefix; one with sound, one without.
+  mkdir -p "$dir/fuzz_movie"
+  if command -v ffmpeg >/dev/null; then
+    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=64x48:rate=10:duration=0.6 \
+      -f lavfi -i sine=duration=0.6 -c:v mpeg1video -c:a mp2 -ac 2 -f mpeg "$work/av.mpg"
+    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=96x64:rate=25:duration=0.4 \
+      -c:v mpeg1video -f mpeg "$work/v.mpg"
+    { printf '\0\0\0\0\0\0'; cat "$work/av.mpg"; } >"$dir/fuzz_movie/av"
+    { printf '\0\0\0\0\0\0'; cat "$work/v.mpg"; } >"$dir/fuzz_movie/video"
+  fi
   rm -rf "$work"
 }
 

@@ -2,6 +2,7 @@
 // file (138), each waiting while the movie plays.
 #include "core/engine.h"
 #include "core/pump.h"
+#include "input/message_box.h"
 #include "movie/movie.h"
 #include "stage/background.h"
 #include "text/message_window.h"
@@ -18,6 +19,7 @@ bool demoSkipped(Engine& e) {
 
 // What both commands do before a movie: the screen as it will be when the movie ends.
 void prepareForMovie(Engine& e) {
+  cancelTooltip(e, false);
   e.st.graphics.displayState = 0;
   filtersOff(e);
   windowRefresh(e, true);

@@ -5,6 +5,7 @@
 
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "movie/movie.h"
 #include "platform/atomic_file.h"
 #include "sound/sound.h"
 #include "stage/characters.h"
@@ -39,6 +40,11 @@ nlohmann::ordered_json inputDump(Engine& e) {
   for (size_t i = 0; i < in.buttons.size(); ++i)
     if (in.buttons[i].type == kButtonSlider) sliders[std::to_string(i)] = in.sliders[i].value;
   j["sliders"] = sliders;
+  const LogView& v = t.logView;
+  j["logView"] = {{"open", v.log_open}, {"first", v.log_first}, {"last", v.log_last},
+                  {"top", v.log_top},   {"thumb", v.thumb_pos}, {"write", t.log.log_write}};
+  j["box"] = {{"mode", in.box.box_mode}, {"open", in.messageBoxOpen}};
+  j["systemButton"] = e.st.screens.hovered_button;
   return j;
 }
 
@@ -141,6 +147,11 @@ std::string dumpJson(Engine& e) {
   j["saves"] = savesDump(e);
   j["sound"] = soundDump(e);
   j["stage"] = stageDump(e);
+  const MovieState& m = e.st.movie;
+  j["movie"] = {{"playing", m.moviePlaying},
+                {"state", m.movieState},
+                {"current", m.currentMovie},
+                {"positionMs", moviePosition(e) / 10000}};
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

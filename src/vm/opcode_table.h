@@ -211,6 +211,7 @@ int32_t cmdButtonThumbnail(Engine& e, const Operands& ops);
 int32_t cmdButtonMarker(Engine& e, const Operands& ops);
 int32_t cmdSliderValue(Engine& e, const Operands& ops);
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
+int32_t cmdMessageBox(Engine& e, const Operands& ops);
 
 int32_t cmdShow(Engine& e, const Operands& ops);
 int32_t cmdShowOnPage(Engine& e, const Operands& ops);
