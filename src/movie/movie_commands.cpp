@@ -1,6 +1,7 @@
 // The scenario's movie commands: a numbered movie from the archives (83) and a named movie
 // file (138), each waiting while the movie plays.
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/pump.h"
 #include "input/message_box.h"
 #include "movie/movie.h"
@@ -47,6 +48,7 @@ int32_t cmdMovie(Engine& e, const Operands& ops) {
   prepareForMovie(e);
   e.st.movie.currentMovie = ops[0];
   e.st.vm.resume_to_mark = false;
+  refreshMenuItems(e, -1, 1);
   if (!e.st.movie.moviePlaying) moviePlay(e, ops[0], movieVolume(e), 0);
   waitForMovie(e);
   return 1;

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "movie/mem_stream.h"
 #include "movie/movie.h"
 #include "resource/file_layer.h"
@@ -31,6 +32,12 @@ std::shared_ptr<CMemStream> openMovieStream(Engine& e, int number) {
                             size - kMoviePrefixBytes);
 }
 
+// Help (the menu's fourth item) is greyed while a movie plays. The menu animation it also
+// switches off has no twin here: the host's menus never animate.
+void helpWhileMovie(Engine& e, bool playing) {
+  updateMenuItems(e, -1, -1, -1, playing ? 0 : 1, -1);
+}
+
 // Opens, sets up and runs a movie from the stream (when given) or the file.
 bool buildAndRun(Engine& e, CMemStream* stream, const std::string& path, int volume,
                  int64_t start) {
@@ -43,7 +50,7 @@ bool buildAndRun(Engine& e, CMemStream* stream, const std::string& path, int vol
   e.host.movieRun();
   m.moviePlaying = true;
   m.movieState = kMovieRunning;
-  if (m.menusForMovie) m.menusForMovie(e, true);
+  helpWhileMovie(e, true);
   return true;
 }
 
@@ -79,7 +86,7 @@ void movieStop(Engine& e) {
   MovieState& m = e.st.movie;
   const bool wasPlaying = m.moviePlaying;
   e.host.movieClose();
-  if (wasPlaying && m.menusForMovie) m.menusForMovie(e, false);
+  if (wasPlaying) helpWhileMovie(e, false);
   m.stream.reset();
   m.moviePlaying = false;
   m.movieState = 0;

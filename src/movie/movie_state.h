@@ -20,8 +20,6 @@ struct MovieState {
   // The byte source the host reads the current movie from (shared only so the state can be
   // declared without the class).
   std::shared_ptr<CMemStream> stream;
-  // Shell hooks: grey the menus while a movie plays and put them back after it.
-  void (*menusForMovie)(struct Engine& e, bool playing) = nullptr;
 };
 
 }  // namespace pendrelo

@@ -1,6 +1,7 @@
 #include "shell/confirmation.h"
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/reporters.h"
 #include "movie/movie.h"
 #include "sound/sound.h"
@@ -49,11 +50,17 @@ int onYes(Engine& e) {
 
 }  // namespace
 
+// The menu is greyed while the box asks; a confirmed quit leaves it greyed.
 int confirmRequest(Engine& e) {
   ShellState& s = e.st.shell;
   // The movie holds still while the player answers; "no" lets it run on.
   moviePause(e);
-  if (confirm(e, confirmationCode(s.pendingRequest)) == 1) return onYes(e);
+  disableAllMenus(e);
+  if (confirm(e, confirmationCode(s.pendingRequest)) == 1) {
+    if (s.pendingRequest != kRequestQuit) restoreAllMenus(e);
+    return onYes(e);
+  }
+  restoreAllMenus(e);
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;
   movieResume(e);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/reporters.h"
 #include "graphics/pool.h"
 #include "graphics/thumbnail.h"
@@ -51,8 +52,9 @@ void makeThumbnail(Engine& e) {
 
 void putContextAside(Engine& e) {
   VmState& vm = e.st.vm;
-  // Greying the menu items joins here with the menus, as does the message window's layout
-  // state. An open movie's position goes into the state the screen keeps.
+  // The menu items are greyed while a system screen is up; an open movie's position goes into
+  // the state the screen keeps. The message window's layout state joins here with it.
+  updateMenuItems(e, 0, 0, 0, -1, -1);
   if (e.st.movie.moviePlaying) e.st.movie.movieStart = moviePosition(e);
   vm.screenSavedVoicePending = vm.voicePending;
   vm.screenSavedSelectionMode = e.st.input.selectionMode;

@@ -13,14 +13,14 @@ namespace {
 
 struct MovieRun {
   InputRun run{"movie"};
-  explicit MovieRun(const std::string& script) {
+  explicit MovieRun(const std::string& script, const std::string& scenario = "movie.scn") {
     std::filesystem::copy_file(demoGameDir() + "/mall00.dat", run.game + "/mall00.dat");
     // The same movie as a named file: the stream without the archive and its prefix.
     Bytes entry = readFile(demoGameDir() + "/mall00.dat");
     writeBytes(run.game + "/opening.dat", Bytes(entry.begin() + 8 + 6, entry.end()));
     run.settings("\"mastervol\"=dword:00000064\r\n\"bgmvol\"=dword:00000064\r\n");
     std::string words;
-    EXPECT_TRUE(run.assemble("movie.scn", words)) << words;
+    EXPECT_TRUE(run.assemble(scenario, words)) << words;
     run.run(script, {"--audio-out", run.home + "/out.wav"});
   }
 };
@@ -72,6 +72,26 @@ TEST(MoviePlayback, ARightClickAsksToSkipNoLetsItRunYesEndsIt) {
     EXPECT_EQ(report["kind"], "confirm");
     EXPECT_EQ(report["text"], "ムービーをスキップしますか？");
   }
+}
+
+TEST(MoviePlayback, InADemoSectionAClickOrReturnStopsTheMovieAndASkippableSectionEnds) {
+  MovieRun r(
+      "500 click 400 300\n800 dump HOME/first.json\n"
+      "1500 down Return\n1501 up Return\n2500 dump HOME/second.json\n",
+      "movie_demo.scn");
+  ASSERT_EQ(r.run.result.exitCode, 0) << r.run.result.output;
+  // The click ended the skippable section at once: its second movie never started.
+  nlohmann::json first = r.run.dump("first.json");
+  EXPECT_EQ(InputRun::word(first, 1), 1);
+  EXPECT_TRUE(first["movie"]["playing"].get<bool>());
+  // Return stopped the first movie of the other section; its second one plays from its start.
+  nlohmann::json second = r.run.dump("second.json");
+  EXPECT_EQ(InputRun::word(second, 1), 1);
+  EXPECT_TRUE(second["movie"]["playing"].get<bool>());
+  EXPECT_NEAR(second["movie"]["positionMs"].get<double>(), 950, 60);
+  nlohmann::json final = r.run.dump("final.json");
+  EXPECT_EQ(InputRun::word(final, 1), 2);
+  EXPECT_TRUE(final["reports"].empty()) << final["reports"].dump();
 }
 
 }  // namespace

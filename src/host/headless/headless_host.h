@@ -9,6 +9,7 @@
 //   [x] glyphs through the rasteriser the SDL host shares
 //   [x] sound: the eight rings played on the virtual clock, the sound service run at every
 //       100 ms of virtual time, and the mix written to --audio-out as a WAV file
+//   [x] the desktop opener: requests recorded, nothing opened
 //   [x] movies decoded on the virtual clock (the same pictures at the same times on every run),
 //       their layer over the game in screenshots, their sound in the mix
 // The same scenario and script always give the same words, reports and pixels.
@@ -72,6 +73,11 @@ class HeadlessHost : public Host {
   std::string currentFolder() override;
   uint32_t cpuFeatures() override { return 0x7; }
   long lastError() override { return 0; }
+  // Opens nothing: the request is recorded, so tests see what would have been opened.
+  bool openExternal(std::string_view target) override {
+    opened_.emplace_back(target);
+    return true;
+  }
 
   bool openAudio() override;
   void closeAudio() override;
@@ -95,6 +101,7 @@ class HeadlessHost : public Host {
   // Completes the WAV file now (it is also completed when the host goes away).
   bool finishAudioOut() { return audioOut_.finish(); }
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
+  const std::vector<std::string>& opened() const { return opened_; }
   // What the window shows, top row first, B,G,R: the open movie's picture, else the last
   // presented picture of the game.
   const std::vector<uint8_t>& frame() const { return movie_.shown() ? movie_.picture() : frame_; }
@@ -120,6 +127,7 @@ class HeadlessHost : public Host {
   WindowStatus window_;
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
+  std::vector<std::string> opened_;
   InstanceLock lock_;
   GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;
