@@ -8,7 +8,8 @@ BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libpng-dev libdeflate-dev zlib1g-dev nlohmann-json3-dev libogg-dev libvorbis-dev
   libcurl4-openssl-dev
-  vorbis-tools espeak-ng sox)
+  vorbis-tools espeak-ng sox
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev xvfb xauth sound-theme-freedesktop)
 
@@ -88,6 +89,17 @@ make_fuzz_seeds() {
   done
   # Spliced pages that once made libogg move a negative length: the page walk must refuse them.
   cp "$ROOT"/fuzz/seeds/library-faults/sound-* "$dir/fuzz_sound/"
+  # Movie seeds: small MPEG-1 system streams made by the ffmpeg command, behind the 6-byte
+  # prefix; one with sound, one without.
+  mkdir -p "$dir/fuzz_movie"
+  if command -v ffmpeg >/dev/null; then
+    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=64x48:rate=10:duration=0.6 \
+      -f lavfi -i sine=duration=0.6 -c:v mpeg1video -c:a mp2 -ac 2 -f mpeg "$work/av.mpg"
+    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=96x64:rate=25:duration=0.4 \
+      -c:v mpeg1video -f mpeg "$work/v.mpg"
+    { printf '\0\0\0\0\0\0'; cat "$work/av.mpg"; } >"$dir/fuzz_movie/av"
+    { printf '\0\0\0\0\0\0'; cat "$work/v.mpg"; } >"$dir/fuzz_movie/video"
+  fi
   rm -rf "$work"
 }
 

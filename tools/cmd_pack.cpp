@@ -1,6 +1,7 @@
 // pack OUT [KIND] FILE... : builds an archive with one entry per FILE ("-" for an empty slot).
 // A kind option applies to the files after it: --lzss (the default), --stored, --picture (a PNG
-// file, flag bit 3) or --sound[=LOOP] (no packed header: the 4-byte loop point, then the file).
+// file, flag bit 3), --sound[=LOOP] (no packed header: the 4-byte loop point, then the file) or
+// --movie (no packed header: 6 bytes the engine skips, then the MPEG system stream).
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
@@ -23,7 +24,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Kind { Lzss, Stored, Picture, Sound };
+enum class Kind { Lzss, Stored, Picture, Sound, Movie };
+
+constexpr size_t kMoviePrefixBytes = 6;
 
 struct EntryKind {
   Kind kind = Kind::Lzss;
@@ -39,6 +42,8 @@ bool parseKind(const std::string& option, EntryKind& kind) {
     kind = {Kind::Picture};
   else if (option == "--sound")
     kind = {Kind::Sound};
+  else if (option == "--movie")
+    kind = {Kind::Movie};
   else if (option.rfind("--sound=", 0) == 0) {
     const char* text = option.data() + 8;
     const char* end = option.data() + option.size();
@@ -64,6 +69,10 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
       entry.assign(4 + data.size(), 0);
       storeLe32(entry.data(), kind.loopPoint);
       std::copy(data.begin(), data.end(), entry.begin() + 4);
+      break;
+    case Kind::Movie:
+      entry.assign(kMoviePrefixBytes, 0);
+      entry.insert(entry.end(), data.begin(), data.end());
       break;
     case Kind::Lzss: {
       if (data.size() > kMaxUnpackedLength) {
@@ -91,7 +100,7 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
 
 int usage() {
   std::fprintf(stderr,
-               "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] "
+               "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]|--movie] "
                "FILE...\n");
   return 2;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -448,6 +449,26 @@ Canvas slotScreenButtons() {
   return c;
 }
 
+// One frame of the opening movie (400 x 300, shown scaled to the whole picture): night turns
+// to dawn over the sea while the sun rises and the title fades in.
+Canvas openingFrame(int k, int count) {
+  const float t = static_cast<float>(k) / static_cast<float>(count - 1);
+  Canvas c(400, 300, rgb(0, 0, 0));
+  verticalGradient(c, 0, 200, mix(rgb(6, 10, 30), rgb(140, 180, 230), t),
+                   mix(rgb(30, 44, 90), rgb(255, 226, 200), t));
+  const float sunY = 230.f - 150.f * t;
+  glow(c, 80 + 240 * t, sunY, 90, rgb(255, 230, 180, 0.6f * t + 0.1f));
+  disc(c, 80 + 240 * t, sunY, 18, rgb(255, 246, 220));
+  rect(c, 0, 200, 400, 300, mix(rgb(10, 16, 40), rgb(90, 140, 190), t));
+  for (int w = 0; w < 12; ++w)
+    rect(c, (w * 37 + k * 5) % 400, 215 + w * 7, (w * 37 + k * 5) % 400 + 40, 217 + w * 7,
+         rgb(255, 255, 255, 0.25f));
+  if (t > 0.4f)
+    centredText(c, gMincho, 40, "ソルヴァーネ", 200, 120,
+                rgb(255, 255, 255, std::min(1.f, (t - 0.4f) * 2.5f)), rgb(20, 20, 40, 0.5f));
+  return c;
+}
+
 // The in-game message box: a 24 x 24 frame of nine 8 x 8 tiles (corners, edges, middle) and
 // the button cells, 96 x 34 each: OK, Cancel, Yes, No across; normal, hover, pressed down.
 Canvas boxFrame() {
@@ -486,8 +507,22 @@ bool save(const Canvas& c, const std::string& dir, const std::string& name) {
 
 int main(int argc, char** argv) {
   using namespace demo;
+  if (argc == 5 && std::string(argv[1]) == "--opening") {
+    // The opening movie's frames: opening000.png … for the movie encoder.
+    gMincho = argv[3];
+    const int count = std::atoi(argv[4]);
+    bool ok = count > 1;
+    for (int k = 0; k < count && ok; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "opening%03d", k);
+      ok = save(openingFrame(k, count), argv[2], name);
+    }
+    return ok ? 0 : 1;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT\n");
+    std::fprintf(stderr,
+                 "usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT\n"
+                 "       make_pictures --opening OUT_DIR MINCHO_FONT FRAMES\n");
     return 2;
   }
   std::string out = argv[1];

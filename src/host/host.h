@@ -80,6 +80,20 @@ struct HttpRequest {
 // Ok: the body (possibly cut at maxBytes) was received. NoConnection: the address was refused
 // or no connection could be made. ReadFailed: connected, but the answer did not arrive.
 enum class HttpResult : uint8_t { Ok, NoConnection, ReadFailed };
+// The bytes of a movie, read by the host's decoder (possibly from a thread of its own). The
+// engine's source serialises its own calls.
+class MovieByteSource {
+ public:
+  virtual ~MovieByteSource() = default;
+  virtual uint64_t size() = 0;
+  // False when p lies beyond the data; the position is then unchanged.
+  virtual bool setPointer(uint64_t p) = 0;
+  // Copies up to count bytes from the position on and moves it; 0 at the end or on failure.
+  virtual uint32_t read(uint8_t* destination, uint32_t count) = 0;
+};
+
+// What a movie reports through its MovieNotify message, in the order it happened.
+enum class MovieEvent : int { None = 0, Complete = 1, UserAbort = 2, ErrorAbort = 3 };
 enum class Answer : int { Ok = 1, Yes = 6, No = 7 };
 
 class Host {
@@ -145,6 +159,23 @@ class Host {
   // The clock the sound device measures with: nowMs without any side effect, safe on the
   // service thread.
   virtual uint32_t audioClockMs() = 0;
+
+  // --- movie -------------------------------------------------------------------------------
+  // One movie at a time: an MPEG-1 system stream from a byte source (which must outlive the
+  // movie) or, when source is null, from a file. False when it cannot be demuxed or decoded;
+  // nothing is then open. Opening shows the movie's layer over the game, paused at its start.
+  virtual bool movieOpen(MovieByteSource* source, const std::string& path) = 0;
+  // (The movie's sound level is the sound device's: AudioRings::movieVolume.)
+  // Moves to a position in 100 ns units before the movie runs; false when it cannot.
+  virtual bool movieSeek(int64_t position) = 0;
+  virtual void movieRun() = 0;
+  virtual void moviePause() = 0;
+  // Closes the movie and its layer; the game's picture shows again.
+  virtual void movieClose() = 0;
+  // The position shown now in 100 ns units, 0 with no movie.
+  virtual int64_t moviePosition() = 0;
+  // The oldest event not yet taken (None when none).
+  virtual MovieEvent movieNextEvent() = 0;
 
   // --- dialogs -----------------------------------------------------------------------------
   // The system message box: modal, owned by the game window when it exists. Returns the

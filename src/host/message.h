@@ -40,6 +40,7 @@ enum class MsgKind : uint16_t {
   MouseWheel,     // code: delta in 120ths of a notch, positive away from the player
   Command,        // code: menu command
   Session,        // code: 1 connect, 2 disconnect, 7 lock, 8 unlock
+  MovieNotify,    // the movie queued an event (movieNextEvent)
   User,           // code: private message number (1126, 1127, 1128); param: its argument
 };
 

@@ -12,8 +12,8 @@
 //                                screen filter the noise frames are drawn under.
 //   system buttons (src/screens) connectSystemButtons: InputHooks::systemButtonsRedraw and
 //                                systemButtonsClick, OverlayHooks::systemButtons.
-//   movie (src/movie)            connectMovie: no hook yet; the waits read e.st.movie directly.
-//                                A movie hook that lower code needs goes there.
+//   movie (src/movie)            connectMovie: no hook; the waits read e.st.movie directly and
+//                                the movie greys Help through core/menus.h.
 //   log view (src/text)          connectText: the five log hooks of InputHooks.
 //   message box (src/input)      connectInput: OverlayHooks::messageBox.
 //   save slots (src/persist)     connectSaves: ShellState::perGameReset, which loading a slot

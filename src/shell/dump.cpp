@@ -5,6 +5,7 @@
 
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "movie/movie.h"
 #include "platform/atomic_file.h"
 #include "sound/sound.h"
 #include "stage/characters.h"
@@ -210,6 +211,11 @@ std::string dumpJson(Engine& e) {
   j["playerName"] = {{"given", sjis::toUtf8(e.st.persist.config.name)},
                      {"family", sjis::toUtf8(e.st.text.playerFamilyName)}};
   j["messageLines"] = pageLines(e);
+  const MovieState& m = e.st.movie;
+  j["movie"] = {{"playing", m.moviePlaying},
+                {"state", m.movieState},
+                {"current", m.currentMovie},
+                {"positionMs", moviePosition(e) / 10000}};
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

@@ -10,6 +10,7 @@
 #include "input/message_box.h"
 #include "input/window_input.h"
 #include "shell/session.h"
+#include "movie/movie.h"
 #include "sound/sound.h"
 #include "text/log_view.h"
 
@@ -61,6 +62,26 @@ void onActivate(Engine& e) {
     e.host.invalidate({0, 0, host::kPictureWidth, host::kPictureHeight});
 }
 
+// While a movie plays its layer takes the pointer: a left press reaches the game as a click,
+// a right release asks to skip the movie. True when the message was the movie's.
+bool movieLayerMouse(Engine& e, const host::Message& m) {
+  if (!e.st.movie.moviePlaying) return false;
+  switch (m.kind) {
+    case MsgKind::LButtonDown:
+      e.st.input.click_flag = true;
+      return true;
+    case MsgKind::RButtonUp:
+      movieRightClick(e);
+      return true;
+    case MsgKind::LButtonUp:
+    case MsgKind::RButtonDown:
+    case MsgKind::MouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void updateWindow(Engine& e) {
@@ -80,9 +101,12 @@ void frameTimer(Engine& e) {
 intptr_t windowProc(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
   decodeWheel(e, m);
+  if (movieLayerMouse(e, m)) return 0;
+  if (m.kind == MsgKind::KeyDown && s.demoSection && s.demoSkippable) s.skipRequest = true;
   if (inputMessage(e, m)) return 0;
   switch (m.kind) {
     case MsgKind::Destroy: {
+      movieStop(e);
       host::Message quit;
       quit.kind = MsgKind::Quit;
       e.host.postMessage(quit);
@@ -99,6 +123,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     }
     case MsgKind::SizeMinimised:
+      moviePause(e);
       s.minimised = true;
       soundOnMinimise(e);
       return 0;
@@ -110,7 +135,14 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     case MsgKind::QueryOpen:
       s.minimised = false;
       soundOnRestore(e, true);
+      moviePause(e);  // the restore that follows resumes it
       return 1;
+    case MsgKind::SizeRestored:
+      movieResume(e);
+      return 0;
+    case MsgKind::MovieNotify:
+      movieEvents(e);
+      return 0;
     case MsgKind::Activate:
       onActivate(e);
       return 0;
@@ -118,7 +150,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       clearKeyFlags(e);
       return 0;
     case MsgKind::Paint:
-      paintWindow(e, m.rect);
+      if (!e.st.movie.moviePlaying) paintWindow(e, m.rect);
       return 0;
     case MsgKind::Timer:
       if (m.code == kFrameTimerId) frameTimer(e);

@@ -14,6 +14,7 @@
 #include "graphics/screen_effects.h"
 #include "graphics/scroll.h"
 #include "input/buttons.h"
+#include "movie/movie.h"
 #include "stage/background.h"
 #include "stage/characters.h"
 #include "stage/picture_loaders.h"
@@ -96,14 +97,32 @@ void restoreStageSlots(Engine& e, std::span<const uint8_t> r) {
   redrawStage(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight}, true);
 }
 
-// Animation channels and the movie belong to issues of their own; until they exist the record
-// holds their "none" values: no request, no frame, no movie.
+// The animation channels belong to an issue of their own; until it exists the record holds
+// their "none" values: no request, no frame.
 void captureMissingSubsystems(std::span<uint8_t> r) {
   for (size_t c = 0; c < kAnimChannels; ++c) {
     putI16(r, kAnimRequests + 8 * c, -1);
     putI16(r, kAnimCurrent + 2 * c, -1);
   }
-  putI32(r, kMovie, -1);
+}
+
+// The movie: its number and the position it had got to, as two 32-bit halves.
+void captureMovie(Engine& e, std::span<uint8_t> r) {
+  const MovieState& m = e.st.movie;
+  putI32(r, kMovie, m.currentMovie);
+  const auto start = static_cast<uint64_t>(m.movieStart);
+  putI32(r, kMovieStart, static_cast<int32_t>(static_cast<uint32_t>(start)));
+  putI32(r, kMovieStart + 4, static_cast<int32_t>(static_cast<uint32_t>(start >> 32)));
+}
+
+void restoreMovie(Engine& e, std::span<const uint8_t> r) {
+  const int32_t number = getI32(r, kMovie);
+  if (number == -1) return;
+  const uint64_t low = static_cast<uint32_t>(getI32(r, kMovieStart));
+  const uint64_t high = static_cast<uint32_t>(getI32(r, kMovieStart + 4));
+  const auto start = static_cast<int64_t>(low | (high << 32));
+  moviePlay(e, number, movieVolume(e), start);
+  e.st.movie.movieStart = start;
 }
 
 // The scrolling display's nine values and the prepared screen effect. The snapshot of the
@@ -215,6 +234,7 @@ void stageCapture(Engine& e, std::span<uint8_t> r) {
   captureStageSlots(e, r);
   captureMissingSubsystems(r);
   captureEffects(e, r);
+  captureMovie(e, r);
   putI16(r, kOverlay, s.overlayNumber);
   putI16(r, kScreenLook, screenLookOf(e));
   putI16(r, kTint, s.stage_tint);
@@ -476,13 +496,14 @@ bool stageRestore(Engine& e, std::span<const uint8_t> r) {
   s.stage_tint = getI16(r, kTint);
   restoreStageSlots(e, r);
   restoreEffects(e, r);
-  // The animation channels and the movie are restored here by their own subsystems; the
-  // record keeps their fields.
+  // The animation channels are restored here by their own subsystem; the record keeps their
+  // fields.
   g.scenePending = false;
   g.lastChangeHalf = false;
   e.st.vm.resume_to_mark = false;
   applyScreenLook(e, getI16(r, kScreenLook), getI16(r, kLastFadeColour));
   e.st.vm.resume_to_mark = true;
+  restoreMovie(e, r);
   return true;
 }
 

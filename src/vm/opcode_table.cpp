@@ -92,7 +92,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_80", "EE", cmdConsumeOnly},                    // 80
     {"zoom_in", "EEEEE", cmdZoomIn},                     // 81
     {"open_url", "S", cmdOpenAddress},                   // 82
-    {"movie", "E", nullptr},                             // 83
+    {"movie", "E", cmdMovie},                            // 83
     {"nop_84", "", cmdConsumeOnly},                      // 84
     {"nop_85", "E", cmdConsumeOnly},                     // 85
     {"nop_86", "EE", cmdConsumeOnly},                    // 86
@@ -147,7 +147,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"mosaic_play", "EEE", cmdMosaicPlay},               // 135
     {"mosaic_play_136", "EEE", cmdMosaicPlay},           // 136
     {"scroll_simple", "EE", cmdScrollSimple},            // 137
-    {"movie_file", "S", nullptr},                        // 138
+    {"movie_file", "S", cmdMovieFile},                   // 138
     {"noise_prepare", "E", cmdNoisePrepare},             // 139
     {"noise_prepare_1", "E", cmdNoisePrepareSeries},     // 140
     {"noise_frame", "E", cmdNoiseFrame},                 // 141

@@ -178,6 +178,10 @@ int32_t cmdShake(Engine& e, const Operands& ops);
 int32_t cmdShakeLong(Engine& e, const Operands& ops);
 int32_t cmdShakeStep(Engine& e, const Operands& ops);
 
+// Movie commands (movie/movie_commands.cpp).
+int32_t cmdMovie(Engine& e, const Operands& ops);
+int32_t cmdMovieFile(Engine& e, const Operands& ops);
+
 // Waits, choices, selections, skip control and screen buttons (input/input_commands.cpp).
 int32_t cmdChoice(Engine& e, const Operands& ops);
 int32_t cmdChoiceHint(Engine& e, const Operands& ops);

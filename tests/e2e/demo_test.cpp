@@ -235,7 +235,9 @@ TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
 // The title's quit button asks first: "no" keeps the title up, "yes" ends the engine.
 TEST(Demo, TheQuitButtonAsksBeforeEnding) {
   std::string home = freshFolder("demo_quit_home");
+  // The first click skips the opening movie.
   std::ofstream(home + "/quit.input") << "answer no\n"
+                                         "300 click 400 300\n"
                                          "1000 click 400 569\n"
                                          "2000 dump " +
                                              home +

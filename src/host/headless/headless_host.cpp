@@ -17,6 +17,7 @@ constexpr int kSpinPolls = 4;
 constexpr uint32_t kLockPollMs = 10;
 constexpr uint64_t kAudioServiceMs = 100;
 constexpr uint64_t kMixChunk = 4410;  // frames mixed at a time
+constexpr uint32_t kMovieStepMs = 10;
 
 }  // namespace
 
@@ -26,6 +27,12 @@ HeadlessHost::HeadlessHost(InputScript script, std::string home)
       frame_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3, 0) {}
 
 void HeadlessHost::advance(uint32_t ms) {
+  // A movie decodes ahead of its sound in small steps, as it would with the engine's 1 ms
+  // waits, so a long sleep does not run its sound queue dry.
+  if (movie_.shown() && ms > kMovieStepMs) {
+    for (; ms > 0; ms -= std::min(ms, kMovieStepMs)) advance(std::min(ms, kMovieStepMs));
+    return;
+  }
   const uint64_t target = elapsedMs_ + ms;
   // Service passes fall on exact 100 ms steps: the sound up to that moment is mixed first,
   // then the pass refills the rings as the clock reads that moment.
@@ -40,6 +47,11 @@ void HeadlessHost::advance(uint32_t ms) {
   clock_ += static_cast<uint32_t>(target - elapsedMs_);
   elapsedMs_ = target;
   pollsWithoutSleep_ = 0;
+  if (movie_.step(ms)) {
+    Message notify;
+    notify.kind = MsgKind::MovieNotify;
+    events_.post(notify);
+  }
 }
 
 void HeadlessHost::mixUntil(uint64_t ms) {
@@ -219,7 +231,7 @@ std::string HeadlessHost::currentFolder() {
 }
 
 bool HeadlessHost::writeScreenshot(const std::string& path) const {
-  return writePngBgr(path, frame_, kPictureWidth, kPictureHeight);
+  return writePngBgr(path, frame(), kPictureWidth, kPictureHeight);
 }
 
 }  // namespace pendrelo::host

@@ -12,7 +12,8 @@
 //   [x] the desktop opener: requests recorded, nothing opened
 //   [x] the update check's download: a real, time-limited fetch (host/http_fetch.h)
 //   [x] typed text for the name entry from the script's text lines
-//   [ ] movies: added with the subsystem that needs them
+//   [x] movies decoded on the virtual clock (the same pictures at the same times on every run),
+//       their layer over the game in screenshots, their sound in the mix
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
 #include <functional>
@@ -26,6 +27,7 @@
 #include "host/headless/input_script.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
+#include "host/movie_driver.h"
 #include "host/wav_writer.h"
 
 namespace pendrelo::host {
@@ -95,6 +97,16 @@ class HeadlessHost : public Host {
   void startAudioService(std::function<void()> pass) override;
   uint32_t audioClockMs() override { return clock_; }
 
+  bool movieOpen(MovieByteSource* source, const std::string& path) override {
+    return movie_.open(source, path);
+  }
+  bool movieSeek(int64_t position) override { return movie_.seek(position); }
+  void movieRun() override { movie_.run(); }
+  void moviePause() override { movie_.pause(); }
+  void movieClose() override { movie_.close(); }
+  int64_t moviePosition() override { return movie_.position(); }
+  MovieEvent movieNextEvent() override { return movie_.nextEvent(); }
+
   // Test and tool hooks.
   // Writes the mix from virtual time 0 on as a WAV file (--audio-out); false: cannot create it.
   bool setAudioOut(const std::string& path);
@@ -102,8 +114,9 @@ class HeadlessHost : public Host {
   bool finishAudioOut() { return audioOut_.finish(); }
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
   const std::vector<std::string>& opened() const { return opened_; }
-  // The last presented picture, top row first, B,G,R.
-  const std::vector<uint8_t>& frame() const { return frame_; }
+  // What the window shows, top row first, B,G,R: the open movie's picture, else the last
+  // presented picture of the game.
+  const std::vector<uint8_t>& frame() const { return movie_.shown() ? movie_.picture() : frame_; }
   bool writeScreenshot(const std::string& path) const;
   // Called for the script's dump event (the engine writes its state).
   void setDumpHandler(std::function<void(const std::string&)> handler) {
@@ -140,6 +153,7 @@ class HeadlessHost : public Host {
   uint64_t framesMixed_ = 0;    // output frames produced since the start
   WavWriter audioOut_;
   std::vector<int16_t> mixBuffer_;
+  MovieDriver movie_{rings_};
 };
 
 }  // namespace pendrelo::host

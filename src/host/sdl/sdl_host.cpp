@@ -78,6 +78,7 @@ uint32_t SdlHost::nowMs() {
 }
 void SdlHost::sleepMs(uint32_t ms) {
   SDL_Delay(ms);
+  stepMovie();
 }
 int64_t SdlHost::wallSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
@@ -263,6 +264,7 @@ void SdlHost::pumpEvents() {
 
 bool SdlHost::takeMessage(Message& out, int32_t preferUser) {
   pumpEvents();
+  stepMovie();
   return core_.take(out, preferUser, nowMs());
 }
 
@@ -272,7 +274,7 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   rect = clipTo(frame_, rect);
   if (rect.empty()) return;
   copyPicture(picture, rect, frame_);
-  if (!window_) return;
+  if (!window_ || movie_.shown()) return;  // the movie covers the game until it closes
   showCanvas(frame_, rect);
   if (options_.timings && !firstFrameShown_ && windowStatus().visible) {
     firstFrameShown_ = true;
@@ -285,7 +287,7 @@ void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
 }
 
 void SdlHost::render() {
-  showCanvas(frame_, kWholePicture);
+  showCanvas(movie_.shown() ? movieCanvas_ : frame_, kWholePicture);
 }
 
 // --- processes, folders, system ----------------------------------------------------------------

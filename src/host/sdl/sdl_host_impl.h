@@ -16,6 +16,7 @@
 #include "host/headless/glyph_rasterizer.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
+#include "host/movie_driver.h"
 #include "host/sdl/box_font.h"
 #include "host/sdl/canvas.h"
 #include "host/sdl/event_translator.h"
@@ -80,6 +81,14 @@ class SdlHost final : public Host {
   // True when no sound card answered and sound plays silently (tests).
   bool audioIsSilent() const { return audioOpen_ && audioDevice_ == 0; }
 
+  bool movieOpen(MovieByteSource* source, const std::string& path) override;
+  bool movieSeek(int64_t position) override { return movie_.seek(position); }
+  void movieRun() override;
+  void moviePause() override { movie_.pause(); }
+  void movieClose() override;
+  int64_t moviePosition() override { return movie_.position(); }
+  MovieEvent movieNextEvent() override { return movie_.nextEvent(); }
+
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
   Presenter* presenter() const { return presenter_.get(); }
@@ -131,6 +140,12 @@ class SdlHost final : public Host {
   bool serviceStop_ = false;
   std::function<void()> servicePass_;
   uint32_t silentMixedMs_ = 0;  // the silent device's clock: how far its cursors have moved
+
+  // Decodes what is due and shows the movie's newest picture over the game.
+  void stepMovie();
+  MovieDriver movie_{rings_};
+  Canvas movieCanvas_{kPictureWidth, kPictureHeight};
+  uint32_t movieTick_ = 0;  // when stepMovie last ran
 };
 
 }  // namespace pendrelo::host::sdl
