@@ -6,6 +6,7 @@
 #include "input/click_wait.h"
 #include "input/flags.h"
 #include "input/window_input.h"
+#include "shell/screenshot.h"
 #include "sound/sound.h"
 
 namespace pendrelo {
@@ -46,6 +47,7 @@ void frameTimer(Engine& e) {
 intptr_t windowProc(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
   decodeWheel(e, m);
+  if (screenshotKey(e, m)) return 0;
   if (inputMessage(e, m)) return 0;
   switch (m.kind) {
     case MsgKind::Destroy: {

@@ -11,12 +11,23 @@ namespace {
 
 int32_t namedKey(const std::string& name) {
   static const std::map<std::string, int32_t> keys = {
-      {"Return", vk::kReturn},   {"Space", vk::kSpace},  {"Escape", vk::kEscape},
-      {"Control", vk::kControl}, {"Shift", vk::kShift},  {"Alt", vk::kMenu},
-      {"Up", vk::kUp},           {"Down", vk::kDown},    {"Left", vk::kLeft},
-      {"Right", vk::kRight},     {"PageUp", vk::kPrior}, {"PageDown", vk::kNext},
-      {"Home", vk::kHome},       {"End", vk::kEnd},      {"Tab", vk::kTab},
+      {"Return", vk::kReturn},
+      {"Space", vk::kSpace},
+      {"Escape", vk::kEscape},
+      {"Control", vk::kControl},
+      {"Shift", vk::kShift},
+      {"Alt", vk::kMenu},
+      {"Up", vk::kUp},
+      {"Down", vk::kDown},
+      {"Left", vk::kLeft},
+      {"Right", vk::kRight},
+      {"PageUp", vk::kPrior},
+      {"PageDown", vk::kNext},
+      {"Home", vk::kHome},
+      {"End", vk::kEnd},
+      {"Tab", vk::kTab},
       {"Backspace", vk::kBack},
+      {"PrintScreen", vk::kSnapshot},
   };
   auto it = keys.find(name);
   return it == keys.end() ? -1 : it->second;
