@@ -1,9 +1,11 @@
-// The engine's own extras played on the demo headless: the screenshot key.
+// The engine's own extras played on the demo headless: the screenshot key and game pads.
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "support/paths.h"
 #include "support/scenario_files.h"
@@ -54,6 +56,47 @@ TEST(Screenshot, PrintScreenWritesTheShownPictureIntoTheSaveFolder) {
   // The title stands still: the key's picture is the one the window showed.
   EXPECT_EQ(readBytes(first), readBytes(play.home + "/title.png"));
   EXPECT_NE(play.result.output.find("screenshot " + first), std::string::npos);
+}
+
+// One play of the demo's title and first messages; `press` gives the input of each step.
+std::string demoSteps(const std::function<std::string(const std::string& key, bool down)>& press) {
+  std::string s = "2400 move 400 405\n3200 click 400 405\n";
+  auto step = [&](int ms, const std::string& key) {
+    s += std::to_string(ms) + " " + press(key, true) + "\n";
+    s += std::to_string(ms + 60) + " " + press(key, false) + "\n";
+  };
+  step(7200, "Return");
+  step(11200, "Return");
+  step(15200, "Down");
+  step(16000, "Control");
+  return s;
+}
+
+struct Outcome {
+  std::string dump;
+  Bytes shot;
+};
+
+Outcome play(const std::string& script) {
+  DemoPlay p;
+  p.run(script,
+        {"--run-ms", "20000", "--dump", p.home + "/end.json", "--screenshot", p.home + "/end.png"});
+  EXPECT_EQ(p.result.exitCode, 0) << p.result.output;
+  return {readText(p.home + "/end.json"), readBytes(p.home + "/end.png")};
+}
+
+TEST(GamePad, ButtonsPlayAsTheKeysTheyStandFor) {
+  const std::map<std::string, std::string> pad = {
+      {"Return", "A"}, {"Down", "Down"}, {"Control", "RB"}};
+  Outcome keys = play(demoSteps(
+      [](const std::string& key, bool down) { return std::string(down ? "down " : "up ") + key; }));
+  Outcome pads = play(demoSteps([&](const std::string& key, bool down) {
+    return "pad " + pad.at(key) + (down ? " down" : " up");
+  }));
+  Outcome idle = play("2400 move 400 405\n3200 click 400 405\n");
+  EXPECT_EQ(pads.dump, keys.dump);
+  EXPECT_EQ(pads.shot, keys.shot);
+  EXPECT_NE(pads.dump, idle.dump);  // the presses moved the story on
 }
 
 }  // namespace

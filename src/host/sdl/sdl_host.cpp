@@ -63,11 +63,13 @@ SdlHost::SdlHost(const RunOptions& options) : options_(options) {
   } else {
     visible_ = video_;
   }
+  controllers_ = std::make_unique<GameControllers>();
 }
 
 SdlHost::~SdlHost() {
   closeAudio();
   closeWindow();
+  controllers_.reset();
   SDL_Quit();
 }
 
@@ -223,6 +225,7 @@ void SdlHost::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     handleWindowEvent(event);
+    controllers_->deviceEvent(event);
     Translation translation;
     translator_.translate(event, viewport(), nowMs(), translation);
     for (const Message& m : translation.messages) core_.pushInput(m);
