@@ -1,18 +1,34 @@
 #include "shell/window_proc.h"
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "graphics/compose.h"
 #include "graphics/transition.h"
 #include "input/click_wait.h"
 #include "input/flags.h"
+#include "input/message_box.h"
 #include "input/window_input.h"
 #include "shell/screenshot.h"
 #include "sound/sound.h"
+#include "text/log_view.h"
 
 namespace pendrelo {
 namespace {
 
 using host::MsgKind;
+
+constexpr int32_t kLogScrollRepeat = 1128;
+
+// The log view's scroll bar steps by a message of its own, posted on every frame tick while a
+// drag or an arrow's repeat goes on; the pump takes it before older messages. Re-posting it
+// from its own handler would keep the pointer's messages from ever being taken.
+void postLogScrollRepeat(Engine& e) {
+  if (!logScrolling(e)) return;
+  host::Message repeat;
+  repeat.kind = MsgKind::User;
+  repeat.code = kLogScrollRepeat;
+  e.host.postMessage(repeat);
+}
 
 void onSysKeyDown(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
@@ -23,6 +39,20 @@ void onSysKeyDown(Engine& e, const host::Message& m) {
     return;
   }
   clearFlagsForMenu(e);
+}
+
+// A greyed item cannot be chosen, whichever carrier drew the bar.
+void onCommand(Engine& e, int32_t command) {
+  if (menuItemEnabled(e, command)) {
+    int mouse = e.st.persist.config.mouse;
+    if (mouse == 2 || mouse == 5) e.st.input.cancel_held = e.st.input.click_flag = false;
+    menuCommand(e, command);
+  }
+  // menuCommand starts from cleared flags, so a click now is the one "設定" sets to finish
+  // the typing; clearing it here would make that command do nothing at all.
+  bool finishTyping = e.st.input.click_flag;
+  clearFlagsForMenu(e);
+  e.st.input.click_flag = finishTyping;
 }
 
 void onActivate(Engine& e) {
@@ -42,6 +72,8 @@ void frameTimer(Engine& e) {
   e.st.shell.ticks += 1;
   quakeTick(e);
   blinkWaitCursor(e);
+  tooltipTick(e);
+  postLogScrollRepeat(e);
 }
 
 intptr_t windowProc(Engine& e, const host::Message& m) {
@@ -98,8 +130,11 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       clearFlagsForMenu(e);
       return 0;
     case MsgKind::Command:
-      clearFlagsForMenu(e);
+      onCommand(e, m.code);
       return 1;
+    case MsgKind::User:
+      if (m.code == kLogScrollRepeat) logScrollStep(e);
+      return 0;
     default:
       return 0;
   }

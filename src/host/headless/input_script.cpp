@@ -154,6 +154,18 @@ struct LineParser {
     add(padMessage(button, words[3] == "down", lastPointer.x, lastPointer.y));
     return true;
   }
+  bool menuEvent() {
+    int32_t command;
+    if (words.size() < 3 || !toInt(words[2], command)) {
+      error = "expected a menu command number";
+      return false;
+    }
+    Message m;
+    m.kind = MsgKind::Command;
+    m.code = command;
+    add(m);
+    return true;
+  }
   bool answer(size_t at) {
     if (words.size() <= at || (words[at] != "yes" && words[at] != "no" && words[at] != "ok")) {
       error = "answer needs yes, no or ok";
@@ -183,7 +195,13 @@ struct LineParser {
     if (kind == "minimise") return simple(MsgKind::SizeMinimised);
     if (kind == "shot") return fileEvent(ScriptEvent::Kind::Shot);
     if (kind == "dump") return fileEvent(ScriptEvent::Kind::Dump);
-    if (kind == "answer") return answer(2);
+    if (kind == "answer") {
+      if (!answer(2)) return false;
+      script.answers.pop_back();
+      script.timedAnswers.push_back({time, words[2]});
+      return true;
+    }
+    if (kind == "menu") return menuEvent();
     error = "unknown event '" + kind + "'";
     return false;
   }
