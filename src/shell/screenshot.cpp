@@ -5,10 +5,12 @@
 #include <ctime>
 #include <vector>
 
+#include "base/sjis.h"
 #include "core/engine.h"
 #include "graphics/buffers.h"
 #include "host/folders.h"
 #include "host/png_write.h"
+#include "input/message_box.h"
 #include "platform/atomic_file.h"
 
 namespace pendrelo {
@@ -68,10 +70,14 @@ bool screenshotKey(Engine& e, const host::Message& m) {
   if (m.kind != host::MsgKind::KeyDown) return false;
   if (m.param != 0) return true;  // held down: one shot per press
   std::string path = takeScreenshot(e);
-  if (path.empty())
+  if (path.empty()) {
     std::fprintf(stderr, "pendrelo: the screenshot could not be written\n");
-  else
-    std::fprintf(stderr, "pendrelo: screenshot %s\n", path.c_str());
+    showNoteTooltip(e, sjis::fromUtf8("スクリーンショットを保存できませんでした"));
+    return true;
+  }
+  std::fprintf(stderr, "pendrelo: screenshot %s\n", path.c_str());
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  showNoteTooltip(e, sjis::fromUtf8("スクリーンショットを保存しました\n" + name));
   return true;
 }
 

@@ -56,6 +56,8 @@ TEST(Screenshot, PrintScreenWritesTheShownPictureIntoTheSaveFolder) {
   // The title stands still: the key's picture is the one the window showed.
   EXPECT_EQ(readBytes(first), readBytes(play.home + "/title.png"));
   EXPECT_NE(play.result.output.find("screenshot " + first), std::string::npos);
+  // The first shot's tooltip says so, and stands in the second.
+  EXPECT_NE(readBytes(second), readBytes(first));
 }
 
 // One play of the demo's title and first messages; `press` gives the input of each step.
