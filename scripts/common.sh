@@ -84,6 +84,8 @@ make_fuzz_seeds() {
   for oga in /usr/share/sounds/freedesktop/stereo/{bell,message,complete,service-logout,audio-channel-rear-left}.oga; do
     [ -f "$oga" ] && { printf '\0\0\0\0'; cat "$oga"; } >"$dir/fuzz_sound/$(basename "$oga" .oga)"
   done
+  # Spliced pages that once made libogg move a negative length: the page walk must refuse them.
+  cp "$ROOT"/fuzz/seeds/library-faults/sound-* "$dir/fuzz_sound/"
   rm -rf "$work"
 }
 
@@ -96,13 +98,6 @@ run_fuzzers() {
   for target in "$tree"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
     name="$(basename "$target")"
-    # A crafted sound entry makes libogg's page intake move a negative length (the input is
-    # fuzz/seeds/library-faults/sound-libogg-pagein); until the engine guards against it the
-    # sound target stays out of the bounded run instead of failing every run.
-    if [ "$name" = fuzz_sound ]; then
-      echo "Skipping $name: known libogg fault on crafted pages, see fuzz/seeds/library-faults/"
-      continue
-    fi
     mkdir -p "$corpus/$name"
     echo "Fuzzing $name for ${seconds}s"
     if ! "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -artifact_prefix="$tree/$name-" \

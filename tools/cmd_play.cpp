@@ -36,6 +36,8 @@ const char* describe(StreamOpen r) {
       return "not 44100 Hz mono or stereo (the engine refuses it)";
     case StreamOpen::NoLength:
       return "the stream's length cannot be read";
+    case StreamOpen::Damaged:
+      return "its Ogg pages are damaged (the engine refuses it)";
     default:
       return "";
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "canvas.h"
 
@@ -42,12 +43,11 @@ Canvas titleBackground() {
   return c;
 }
 
-// Two rows of title buttons, each with the states normal, hover, pressed, inactive side by side.
-Canvas titleButtons() {
-  constexpr int kW = 240, kH = 50;
-  Canvas c(kW * 4, kH * 2);
-  const char* labels[2] = {"はじめから", "おわる"};
-  for (int row = 0; row < 2; ++row)
+// Rows of buttons, one label a row, each with the states normal, hover, pressed, inactive side by
+// side.
+Canvas buttonRows(const std::vector<const char*>& labels, int kW, int kH, int size) {
+  Canvas c(kW * 4, kH * static_cast<int>(labels.size()));
+  for (int row = 0; row < static_cast<int>(labels.size()); ++row)
     for (int state = 0; state < 4; ++state) {
       int x = state * kW, y = row * kH, dy = state == 2 ? 2 : 0;
       roundRect(c, x + 10.f, y + 8.f, x + kW - 6.f, y + kH - 2.f, 14, rgb(0, 0, 0, 0.35f), 6);
@@ -61,8 +61,32 @@ Canvas titleButtons() {
                    : state == 1 ? rgb(60, 20, 20)
                                 : rgb(255, 244, 226);
       Colour shadow = state == 1 ? rgb(255, 240, 220, 0.6f) : rgb(0, 0, 0, 0.5f);
-      centredText(c, gMincho, 24, labels[row], x + kW / 2, y + 33 + dy, ink, shadow);
+      centredText(c, gMincho, size, labels[static_cast<size_t>(row)], x + kW / 2,
+                  y + kH / 2 + size / 3 + dy, ink, shadow);
     }
+  return c;
+}
+
+Canvas titleButtons() {
+  return buttonRows({"はじめから", "おわる", "せってい"}, 240, 50, 24);
+}
+
+// The configuration screen's switches (on, off) and its way back.
+Canvas configButtons() {
+  return buttonRows({"オン", "オフ", "もどる"}, 120, 40, 20);
+}
+
+// The configuration screen: a night-blue panel under the screen's name; the engine draws the
+// sliders, their labels and the switches over it.
+Canvas configBackground() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 600, rgb(20, 24, 60), rgb(60, 44, 80));
+  stars(c, 60, 600, 11);
+  roundRect(c, 60, 90, 740, 560, 24, rgb(0, 0, 0, 0.35f), 10);
+  roundRect(c, 56, 84, 744, 554, 22, rgb(30, 32, 74, 0.85f));
+  centredText(c, gMincho, 40, "設定", 400, 62, rgb(255, 248, 236), rgb(30, 10, 40));
+  centredText(c, gGothic, 14, "右クリックで変更を取り消して戻ります", 400, 540, rgb(220, 214, 240),
+              rgb(0, 0, 0, 0.5f));
   return c;
 }
 
@@ -331,6 +355,7 @@ int main(int argc, char** argv) {
   gGothic = argv[3];
   bool ok = save(tilePattern(), out, "event2") && save(choiceParts(), out, "event3") &&
             save(titleBackground(), out, "event10") && save(titleButtons(), out, "event11") &&
+            save(configBackground(), out, "event20") && save(configButtons(), out, "event21") &&
             save(harbourDusk(), out, "event12") && save(lighthouseRoom(), out, "event13") &&
             save(nightSea(), out, "event14") && save(dawnShore(), out, "event15") &&
             save(ruleWipe(), out, "event16") && save(systemParts(), out, "layer40") &&

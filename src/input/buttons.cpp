@@ -8,7 +8,9 @@
 #include "graphics/compose.h"
 #include "graphics/primitives.h"
 #include "input/key_waits.h"
+#include "input/message_box.h"
 #include "input/skip.h"
+#include "input/volume_label.h"
 #include "text/message_window.h"
 
 namespace pendrelo {
@@ -88,6 +90,21 @@ void drawLabel(Engine& e, Surface& layer, int index) {
   int32_t textWidth = static_cast<int32_t>(text.size()) * 12;
   draw(e, layer, text, b.rectX + (b.rectW - textWidth) / 2, b.rectY + (b.rectH - 24) / 2,
        kLabelColour);
+}
+
+// The volume a slider sets, named above it; redrawn whenever its value changes.
+void drawVolumeLabel(Engine& e, int index, bool present) {
+  const InputState& in = e.st.input;
+  const ScreenButton& b = in.buttons[static_cast<size_t>(index)];
+  const SliderRecord& s = in.sliders[static_cast<size_t>(index)];
+  if (b.type != kButtonSlider || s.volumeFlag == 0) return;
+  Surface layer = layerSurface(e);
+  Rect r = volumeLabelRect(b.rectX, b.rectY);
+  clearRect(layer, r);
+  if (in.hooks.drawLabelText != nullptr)
+    in.hooks.drawLabelText(e, layer, volumeLabelText(s.channel, s.value), r.left, r.top,
+                           kLabelColour);
+  if (present) presentRectOf(e, r, true);
 }
 
 bool selectable(Engine& e, int i) {
@@ -287,13 +304,21 @@ struct Selection {
     slider.value = value;
     drawScreenButton(e, index, kStateNormal);
     presentRectOf(e, buttonRect(in().buttons[static_cast<size_t>(index)]), true);
-    if (slider.volumeFlag != 0 && in().hooks.setVolume != nullptr)
-      in().hooks.setVolume(e, slider.channel, value);
+    if (slider.volumeFlag == 0) return;
+    if (in().hooks.setVolume != nullptr) in().hooks.setVolume(e, slider.channel, value);
+    drawVolumeLabel(e, index, true);
   }
 
   int endDrag() {
     int index = in().dragging;
     in().dragging = -1;
+    // While the drag lasted the music played unhalved; now the half-volume rule holds again.
+    const SliderRecord& slider = in().sliders[static_cast<size_t>(index)];
+    constexpr int kMasterChannel = 0, kMusicChannel = 1;
+    bool musicAffected = slider.channel == kMasterChannel || slider.channel == kMusicChannel;
+    if (slider.volumeFlag != 0 && musicAffected && in().hooks.musicVolumeAgain != nullptr)
+      in().hooks.musicVolumeAgain(e);
+    cancelTooltip(e, true);
     flushMouseInput(e);
     in().left_clicks = 0;
     return index;
@@ -371,6 +396,7 @@ void bindVolumeSlider(Engine& e, int index, int channel) {
   SliderRecord& s = in.sliders[static_cast<size_t>(index)];
   s.volumeFlag = 1;
   s.channel = channel;
+  drawVolumeLabel(e, index, true);
 }
 
 int32_t sliderValue(Engine& e, int index) {
@@ -403,6 +429,11 @@ void clearButtons(Engine& e, int keep) {
       clearRect(layer, r);
       presentRectOf(e, r, false);
     }
+    if (in.buttons[k].type == kButtonSlider && in.sliders[k].volumeFlag != 0) {
+      Rect label = volumeLabelRect(in.buttons[k].rectX, in.buttons[k].rectY);
+      clearRect(layer, label);
+      presentRectOf(e, label, false);
+    }
     in.buttons[k] = ScreenButton{};
     in.sliders[k] = SliderRecord{};
     in.thumbnails[k] = ThumbnailRecord{};
@@ -413,11 +444,12 @@ void clearButtons(Engine& e, int keep) {
 int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, int messageNumber,
                bool allowHint) {
   InputState& in = e.st.input;
-  // Message numbering for read marks is not kept by this engine, and hints have no screen
-  // buttons of their own: the three values are read by the command and go no further.
-  (void)keepMessageNumber;
-  (void)messageNumber;
+  // A selection has no hint item of its own (that is the choice box's); its hint-only buttons
+  // follow the "hint" setting whichever command asked.
   (void)allowHint;
+  // The screen's own number becomes the position its read mark is set at.
+  if (e.st.vm.extrasMode == 0 && !keepMessageNumber && messageNumber != 0)
+    e.st.vm.currentLabel = static_cast<int16_t>(messageNumber);
   clearButtons(e, keep);
   if (in.hooks.clearPendingLines != nullptr) in.hooks.clearPendingLines(e);
   // The selection owns the screen: the message windows go and their page is cleared.

@@ -28,6 +28,7 @@ struct InputHooks {
   std::function<void(Engine& e)> logScrollDown;
   std::function<void(Engine& e)> logPageDown;
   std::function<void(Engine& e)> logClose;
+  std::function<void(Engine& e)> logPlayHovered;  // Enter or V over a voiced line of the view
   // The pending lines of the next message (choice items, button texts).
   std::function<int(Engine& e)> pendingLineCount;
   // Text (Shift-JIS, macros expanded) and line flag of pending line i.
@@ -60,6 +61,7 @@ struct InputHooks {
   std::function<void(Engine& e)> bgmClearLoop;
   std::function<void(Engine& e)> bgmStopNow;
   std::function<void(Engine& e, int channel, int value)> setVolume;
+  std::function<void(Engine& e)> musicVolumeAgain;  // slot 0 at its volume, halved or not
   std::function<int(Engine& e, int channel)> volume;
   // Loads the choice-parts picture (its number is the scenario's); empty when missing.
   std::function<Surface(Engine& e)> choiceParts;

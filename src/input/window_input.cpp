@@ -32,6 +32,7 @@ void keyDown(Engine& e, int32_t key) {
   switch (key) {
     case vk::kReturn:
       in.enter_held = true;
+      if (logViewOpen(e) && h.logPlayHovered != nullptr) h.logPlayHovered(e);
       break;
     case vk::kControl:
       if (in.choice.boxState != 0) in.ctrl_skip = true;
@@ -57,7 +58,11 @@ void keyDown(Engine& e, int32_t key) {
       hideWindowsUntilInput(e);
       break;
     case kKeyV:
-      if (h.replayVoice != nullptr) h.replayVoice(e);
+      if (logViewOpen(e)) {
+        if (h.logPlayHovered != nullptr) h.logPlayHovered(e);
+      } else if (h.replayVoice != nullptr) {
+        h.replayVoice(e);
+      }
       break;
     case vk::kNumpad0:
       in.esc_held = in.keypad0_held = in.cancel_held = true;

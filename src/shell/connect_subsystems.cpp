@@ -24,6 +24,7 @@
 
 #include "core/engine.h"
 #include "input/click_wait.h"
+#include "input/key_waits.h"
 #include "input/message_box.h"
 #include "input/overlay.h"
 #include "input/timed_waits.h"
@@ -123,7 +124,15 @@ void connectText(Engine& e) {
   h.logOpenOrScrollUp = openLogOrPageUp;
   h.logScrollDown = logLineDown;
   h.logPageDown = logPageDown;
-  h.logClose = closeLog;
+  // The key or button that closed the view must not reach the wait beneath it.
+  h.logClose = [](Engine& e) {
+    if (!logViewIsOpen(e)) return;
+    e.st.input.cancel_held = false;
+    waitKeysReleased(e, false, true, false);
+    cancelTooltip(e, true);  // a log line's tooltip has nothing under it any more
+    closeLog(e);
+  };
+  h.logPlayHovered = playHoveredLogLine;
 }
 
 void connectInput(Engine& e) {
@@ -172,6 +181,7 @@ void connectSound(Engine& e) {
   h.bgmClearLoop = [](Engine& e) { bgmClearLoop(e); };
   h.bgmStopNow = bgmStopNow;
   h.setVolume = setConfiguredVolume;
+  h.musicVolumeAgain = [](Engine& e) { applyConfiguredVolume(e, 1); };
   h.volume = configuredVolume;
   // The message window: the speakers of a name line, the line's voice, and the background
   // voices' return once the message has been read.

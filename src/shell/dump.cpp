@@ -83,6 +83,13 @@ nlohmann::ordered_json soundDump(Engine& e) {
                         {"playing", slotIsPlaying(e, slot)}});
   }
   j["channels"] = channels;
+  const Config& c = e.st.persist.config;
+  j["volumes"] = {{"master", c.mastervol},
+                  {"bgm", c.bgmvol},
+                  {"se", c.sevol},
+                  {"voice", c.voivol},
+                  {"bgv", c.bgvvol}};
+  j["switches"] = {{"bgm", c.bgm}, {"se", c.se}, {"voice", c.voice}, {"bgv", c.bgv}};
   return j;
 }
 

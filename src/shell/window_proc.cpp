@@ -9,6 +9,7 @@
 #include "input/message_box.h"
 #include "input/window_input.h"
 #include "shell/screenshot.h"
+#include "shell/session.h"
 #include "sound/sound.h"
 #include "text/log_view.h"
 
@@ -132,6 +133,9 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     case MsgKind::Command:
       onCommand(e, m.code);
       return 1;
+    case MsgKind::Session:
+      sessionChange(e, m.code);
+      return 0;
     case MsgKind::User:
       if (m.code == kLogScrollRepeat) logScrollStep(e);
       return 0;

@@ -11,7 +11,9 @@ constexpr int kFirstBackgroundVoiceSlot = 4;
 constexpr int kLastBackgroundVoiceSlot = 6;
 constexpr int32_t kGivenWay = 1;
 
-// The names exactly as the scenario's name lines write them, in speaker-bit order.
+// The names exactly as the scenario's name lines write them, in speaker-bit order. They belong
+// with a title's scenario data: ミオ is the demo's voiced speaker; the other four stand in until
+// the voiced characters of a title are known.
 constexpr std::array<const char*, 5> kSpeakerNamesUtf8 = {"ミオ", "灯台守", "祖母", "船長",
                                                           "郵便屋"};
 

@@ -3,8 +3,12 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <string>
+
+#include "sound/ogg_pages.h"
 
 namespace pendrelo {
 namespace {
@@ -63,6 +67,11 @@ StreamOpen VorbisStream::open(StreamSource&& source) {
   close();
   source_ = std::move(source);
   decoder_ = std::make_unique<Decoder>();
+  if (StreamOpen pages = checkPages(); pages != StreamOpen::Ok) {
+    decoder_.reset();
+    source_ = StreamSource{};
+    return pages;
+  }
   ov_callbacks callbacks{readCallback, seekCallback, closeCallback, tellCallback};
   if (source_.file.seek(static_cast<int64_t>(source_.dataOffset), 0) < 0 ||
       ov_open_callbacks(this, &decoder_->file, nullptr, 0, callbacks) != 0) {
@@ -83,6 +92,18 @@ StreamOpen VorbisStream::open(StreamSource&& source) {
     return StreamOpen::NoLength;
   }
   return StreamOpen::Ok;
+}
+
+StreamOpen VorbisStream::checkPages() {
+  if (source_.file.seek(static_cast<int64_t>(source_.dataOffset), 0) < 0)
+    return StreamOpen::NotVorbis;
+  std::string why;
+  StreamReader reader = [this](uint8_t* out, size_t n) { return readWindow(out, 1, n); };
+  OggPages pages = oggPagesSound(reader, why);
+  if (pages == OggPages::Sound) return StreamOpen::Ok;
+  if (pages == OggPages::NotOgg) return StreamOpen::NotVorbis;
+  std::fprintf(stderr, "pendrelo: a sound stream is damaged (%s); it is not played\n", why.c_str());
+  return StreamOpen::Damaged;
 }
 
 int64_t VorbisStream::tellFrame() {

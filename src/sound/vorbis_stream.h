@@ -19,7 +19,7 @@ struct StreamSource {
 
 constexpr int kStreamRate = 44100;
 
-enum class StreamOpen { Ok, NotVorbis, WrongRate, NoLength };
+enum class StreamOpen { Ok, NotVorbis, WrongRate, NoLength, Damaged };
 
 class VorbisStream {
  public:
@@ -47,6 +47,10 @@ class VorbisStream {
   long tellWindow();
 
  private:
+  // The page walk of ogg_pages.h over the window: Ok, NotVorbis, or Damaged with one stderr
+  // line.
+  StreamOpen checkPages();
+
   struct Decoder;
   std::unique_ptr<Decoder> decoder_;
   StreamSource source_;

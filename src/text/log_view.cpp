@@ -414,6 +414,12 @@ void playLogLineVoice(Engine& e, int displayLine) {
   if (h.playVoice != nullptr && h.playVoice(e, voice)) v.playingVoice = voice;
 }
 
+void playHoveredLogLine(Engine& e) {
+  const InputState& in = e.st.input;
+  int part = logLineAt(e, Point{in.mouseX, in.mouseY});
+  if (part >= kLogLinePart && part < kScrollAbove) playLogLineVoice(e, part - kLogLinePart);
+}
+
 void logViewPointer(Engine& e) {
   LogView& v = view(e);
   if (!v.log_open) return;

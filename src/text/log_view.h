@@ -38,6 +38,8 @@ bool showLogPage(Engine& e, int index, bool presentWhole);
 int logLineAt(Engine& e, Point point);
 // Plays the first voice of the display line's log line; the same voice playing stops instead.
 void playLogLineVoice(Engine& e, int displayLine);
+// The same for the voiced line under the pointer, if any (Enter and V in the view).
+void playHoveredLogLine(Engine& e);
 // Pointer, press and release in the open view: hover highlight, scroll-bar drag and repeat.
 void logViewPointer(Engine& e);
 // The repeat message's step; true while the scroll operation goes on.

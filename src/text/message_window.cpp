@@ -210,15 +210,20 @@ void drawWaitCursorImage(Engine& e) {
   TextState& t = e.st.text;
   const MessageWindowClass& c =
       windowClass(t.windows[static_cast<size_t>(t.current_window)].windowClass);
-  if (c.cursorPos.x < 0 && c.cursorPos.y < 0) return;
-  static const std::string down = sjis::fromUtf8("▼");
+  // The read-back view points the other way (what it shows lies above the story); its window
+  // class has no cursor place, so the cursor stands at the view's corner.
+  const bool inLog = t.logView.log_open;
+  if (c.cursorPos.x < 0 && c.cursorPos.y < 0 && !inLog) return;
+  static const std::string down = sjis::fromUtf8("▼"), up = sjis::fromUtf8("▲");
+  const int32_t code = inLog ? 2 : 1;
   int size = t.text_size + 2;
-  if (t.cursorGlyphCode == 1 && t.cursorImage.width == size) return;
+  if (t.cursorGlyphCode == code && t.cursorImage.width == size) return;
   releaseSurface(e, t.cursorImage);
   if (!allocSurface(e, t.cursorImage, size, size, 4)) return;
   clearSurface(t.cursorImage);
-  drawMessageText(e, t.cursorImage, down, Point{0, 0}, paletteColour(e, 20), false, false);
-  t.cursorGlyphCode = 1;
+  drawMessageText(e, t.cursorImage, inLog ? up : down, Point{0, 0}, paletteColour(e, 20), false,
+                  false);
+  t.cursorGlyphCode = code;
 }
 
 void windowRefresh(Engine& e, bool hide) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/sjis.h"
+#include "input/volume_label.h"
 #include "input_fixture.h"
 
 namespace pendrelo {
@@ -96,6 +98,67 @@ TEST(ScreenButtons, SliderValuesAndVolumeBinding) {
   EXPECT_EQ(t.in().sliders[4].channel, 2);
   defineButton(t.e(), 100, kButtonPicture, true, {});
   defineButton(t.e(), -1, kButtonPicture, true, {});
+}
+
+TEST(ScreenButtons, VolumeLabelNamesTheChannelAndTheValue) {
+  struct Row {
+    int channel, value;
+    const char* text;
+  };
+  for (Row r :
+       {Row{0, 0, "総音量：最小"}, Row{1, 100, "ＢＧＭ音量：最大"}, Row{2, 7, "効果音音量：７"},
+        Row{3, 55, "音声音量：５５"}, Row{4, 99, "音量：９９"}, Row{7, 1, "音量：１"}})
+    EXPECT_EQ(sjis::toUtf8(volumeLabelText(r.channel, r.value)), r.text) << r.channel;
+}
+
+// Dragging a music slider sets the volume at each step and names it above the slider; the end
+// of the drag applies the music's volume once more (the drag kept it unhalved).
+TEST(ScreenButtons, AVolumeDragSetsLabelsAndReappliesTheMusicAtItsEnd) {
+  InputEngine t("300 press 150 310\n350 move 200 310\n400 release 250 310\n");
+  std::vector<std::pair<int, int>> volumes;
+  std::vector<std::string> labels;
+  int musicAgain = 0;
+  InputHooks& h = t.in().hooks;
+  h.setVolume = [&](Engine&, int channel, int value) { volumes.emplace_back(channel, value); };
+  h.musicVolumeAgain = [&](Engine&) { ++musicAgain; };
+  h.drawLabelText = [&](Engine&, Surface&, const std::string& text, int, int, uint32_t) {
+    labels.push_back(sjis::toUtf8(text));
+  };
+  slider(t.e(), 6, 10);
+  bindVolumeSlider(t.e(), 6, 1);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 6);
+  ASSERT_FALSE(volumes.empty());
+  EXPECT_EQ(volumes.back(), std::make_pair(1, 75));
+  ASSERT_GE(labels.size(), 2u);
+  EXPECT_EQ(labels.front(), "ＢＧＭ音量：１０");  // drawn when bound
+  EXPECT_EQ(labels.back(), "ＢＧＭ音量：７５");
+  EXPECT_EQ(musicAgain, 1);
+  EXPECT_EQ(t.in().dragging, -1);
+
+  // An effects slider leaves the music alone.
+  InputEngine effects("300 press 150 310\n400 release 250 310\n");
+  int again = 0;
+  effects.in().hooks.musicVolumeAgain = [&](Engine&) { ++again; };
+  slider(effects.e(), 6, 10);
+  bindVolumeSlider(effects.e(), 6, 2);
+  EXPECT_EQ(runButtons(effects.e(), 10, false, false, 0, false), 6);
+  EXPECT_EQ(again, 0);
+}
+
+TEST(ScreenButtons, AScreensNumberBecomesTheReadPositionUnlessKept) {
+  struct Row {
+    bool keep;
+    int number, extras;
+    int16_t label;
+  };
+  for (Row r :
+       {Row{false, 42, 0, 42}, Row{true, 42, 0, 3}, Row{false, 0, 0, 3}, Row{false, 42, 1, 3}}) {
+    InputEngine t("300 click 150 120\n");
+    t.e().st.vm.extrasMode = r.extras;
+    pictureButton(t.e(), 1, 100, 100);
+    EXPECT_EQ(runButtons(t.e(), 10, r.keep, false, r.number, false), 1);
+    EXPECT_EQ(t.e().st.vm.currentLabel, r.label) << r.keep << r.number << r.extras;
+  }
 }
 
 TEST(ScreenButtons, TallSlidersCountFromTheBottom) {

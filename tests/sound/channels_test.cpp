@@ -1,6 +1,8 @@
 // Channels, music requests and the half-volume state; voices, effects and background voices
 // by number; the speakers of name lines.
 #include "base/sjis.h"
+#include "shell/session.h"
+#include "shell/window_proc.h"
 #include "sound/sound_rig.h"
 
 namespace pendrelo::testing {
@@ -10,8 +12,8 @@ TEST(SoundNumbers, MapToArchiveAndEntry) {
   struct Row {
     int number, archive, entry;
   };
-  for (Row r : {Row{0, 0, 0}, Row{999, 0, 999}, Row{1000, 1, 0}, Row{1999, 1, 999},
-                Row{2000, 2, 0}, Row{3023, 2, 1023}, Row{3024, 3, 0}}) {
+  for (Row r : {Row{0, 0, 0}, Row{999, 0, 999}, Row{1000, 1, 0}, Row{1999, 1, 999}, Row{2000, 2, 0},
+                Row{3023, 2, 1023}, Row{3024, 3, 0}}) {
     SoundLocation at = soundLocation(r.number);
     EXPECT_EQ(at.archive, r.archive) << r.number;
     EXPECT_EQ(at.entry, r.entry) << r.number;
@@ -27,9 +29,9 @@ TEST(SoundNumbers, ArchivesComeFromTheFolderTheInstallationKindNames) {
     int type, archive;
     const char* path;
   };
-  for (Row r : {Row{0, 0, "/inst/vall00.dat"}, Row{0, 1, "/data/vall01.dat"},
-                Row{1, 1, "/inst/vall01.dat"}, Row{1, 2, "/data/vall02.dat"},
-                Row{2, 3, "/inst/vall03.dat"}}) {
+  for (Row r :
+       {Row{0, 0, "/inst/vall00.dat"}, Row{0, 1, "/data/vall01.dat"}, Row{1, 1, "/inst/vall01.dat"},
+        Row{1, 2, "/data/vall02.dat"}, Row{2, 3, "/inst/vall03.dat"}}) {
     p.installType = r.type;
     EXPECT_EQ(voiceArchivePath(t.e(), r.archive), r.path) << r.type << " " << r.archive;
   }
@@ -87,6 +89,44 @@ TEST(Music, MinimisingPausesMusicAndStopsTheVoice) {
   EXPECT_FALSE(channelIsPlaying(e, kVoiceSlot));
 }
 
+// A locked or disconnected session holds the game still and silent until the last lock goes:
+// then the music and the looping effect go on, the background voice waits for a restore.
+TEST(Music, ASessionLockSilencesUntilTheLastUnlock) {
+  SoundRig rig({toneEntry(3000)}, {toneEntry(3000)});
+  Engine& e = rig.e();
+  auto session = [&e](int32_t code) {
+    host::Message m;
+    m.kind = host::MsgKind::Session;
+    m.code = code;
+    windowProc(e, m);
+  };
+  ASSERT_TRUE(bgmPlay(e, 0, 1, 0));
+  ASSERT_EQ(soundPlay(e, 0, 1, 0, 2), 2);
+  e.st.sound.channelTable[2].looping = 1;
+  ASSERT_EQ(soundPlay(e, 0, 0, 0, kVoiceSlot), kVoiceSlot);
+  ASSERT_EQ(soundPlay(e, 0, 1, 0, 4), 4);
+  e.st.input.skip_mode = true;
+  session(kSessionLock);
+  session(kSessionDisconnect);
+  EXPECT_EQ(e.st.shell.session_locked, 2);
+  EXPECT_EQ(e.st.shell.windows_hidden, 1);
+  EXPECT_FALSE(e.st.input.skip_mode);
+  for (int slot : {0, 1, 2, 4}) EXPECT_FALSE(slotIsPlaying(e, slot)) << slot;
+  EXPECT_FALSE(bgmPlay(e, 0, 1, 0));  // nothing starts while locked
+  rig.wait(300);
+  session(kSessionUnlock);
+  EXPECT_FALSE(bgmIsPlaying(e));
+  session(kSessionConnect);
+  EXPECT_EQ(e.st.shell.session_locked, 0);
+  EXPECT_EQ(e.st.shell.windows_hidden, 0);
+  EXPECT_TRUE(bgmIsPlaying(e));
+  EXPECT_TRUE(channelIsPlaying(e, 2));
+  EXPECT_FALSE(channelIsPlaying(e, kVoiceSlot));
+  EXPECT_FALSE(channelIsPlaying(e, 4));
+  session(kSessionUnlock);  // an unlock without a lock changes nothing
+  EXPECT_EQ(e.st.shell.session_locked, 0);
+}
+
 TEST(Music, HalfVolumeStateHalvesOnlyTheMusic) {
   SoundRig rig({toneEntry(3000)});
   Engine& e = rig.e();
@@ -132,7 +172,7 @@ TEST(Voices, SwitchesFadesAndMissingEntries) {
   EXPECT_EQ(soundPlay(e, 0, 0, 0, 2), -1);
   EXPECT_EQ(channelNumber(e, 2), 0);  // recorded although switched off
   EXPECT_EQ(soundPlay(e, 0, 0, 5, 3), -1);
-  EXPECT_EQ(channelNumber(e, 3), -1);  // a fade beyond 4 records nothing
+  EXPECT_EQ(channelNumber(e, 3), -1);       // a fade beyond 4 records nothing
   EXPECT_EQ(soundPlay(e, 0, 0, 0, 7), -1);  // slot 7: the fade is its switch
   EXPECT_EQ(soundPlay(e, 0, 0, 1, 7), 7);
   EXPECT_TRUE(channelIsPlaying(e, 7));
@@ -180,8 +220,8 @@ TEST(Speakers, NameLinesAndVoiceSwitches) {
       {sj("【") + std::string(speakerNames()[0]) + sj("】"), 1},
       {sj("【知らない人】"), 32},
       {sj("【】"), 32},
-      {sj("【") + third, 0},             // no closing bracket
-      {sj("ミオ】"), 0},                // no opening bracket
+      {sj("【") + third, 0},                                              // no closing bracket
+      {sj("ミオ】"), 0},                                                  // no opening bracket
       {sj("【二人】") + third + std::string(speakerNames()[4]), 4 | 16},  // named after it
   };
   for (const Row& r : rows) EXPECT_EQ(speakerLine(e, r.line), r.speakers) << sjis::toUtf8(r.line);

@@ -2,6 +2,7 @@
 // fades that step every 100 ms, volumes, pause and resume, refused and damaged streams.
 #include "sound/decibels.h"
 #include "sound/sound_rig.h"
+#include "support/paths.h"
 
 namespace pendrelo::testing {
 namespace {
@@ -154,6 +155,9 @@ TEST(SoundDevice, RefusedStreamsLeaveTheSlotIdle) {
       {"cut short", soundEntry(0, Bytes(ogg.begin(), ogg.begin() + 120))},
       {"only a loop point", Bytes{0, 0, 0, 0}},
       {"shorter than a loop point", Bytes{1, 2}},
+      // Crafted pages that made libogg's page intake move a negative length.
+      {"pages of two streams spliced",
+       readFile(sourceDir() + "/fuzz/seeds/library-faults/sound-libogg-pagein")},
   };
   for (const Row& r : rows) {
     SoundRig rig({r.entry});

@@ -6,6 +6,7 @@
 
 #include "base/sjis.h"
 #include "graphics/graphics_startup.h"
+#include "shell/window_proc.h"
 #include "support/archive_writer.h"
 #include "support/engine_fixture.h"
 #include "support/startup_pictures.h"
@@ -199,6 +200,49 @@ TEST_F(LogView, ClickingAVoicedLinePlaysItsVoiceAndAgainStopsIt) {
   EXPECT_EQ(stopped, 1);
   e.st.input.mouseY = 22 + 5 * 37 + 5;  // a line without a voice
   EXPECT_FALSE(logViewRelease(e));
+}
+
+// Enter and V in the open view speak the voiced line under the pointer, never the story's
+// current voice; closing the view waits until the key that closed it is up.
+TEST_F(LogView, EnterAndVPlayTheHoveredLineAndClosingWaitsForTheKeys) {
+  std::vector<int> played;
+  int replays = 0;
+  InputHooks& h = e.st.input.hooks;
+  h.playVoice = [&](Engine&, int voice) {
+    played.push_back(voice);
+    return true;
+  };
+  h.channelPlayingOnce = [](Engine&, int) { return false; };
+  h.replayVoice = [&](Engine&) { ++replays; };
+  auto key = [this](host::MsgKind kind, int32_t code) {
+    host::Message m;
+    m.kind = kind;
+    m.code = code;
+    windowProc(e, m);
+  };
+  openLog(e);
+  e.st.input.mouseX = 100;
+  e.st.input.mouseY = 22 + 2 * 37 + 5;  // a line of B
+  key(host::MsgKind::KeyDown, host::vk::kReturn);
+  key(host::MsgKind::KeyUp, host::vk::kReturn);
+  key(host::MsgKind::KeyDown, 'V');
+  key(host::MsgKind::KeyUp, 'V');
+  e.st.input.mouseY = 22 + 6 * 37 + 5;  // a line of C, silent
+  key(host::MsgKind::KeyDown, 'V');
+  key(host::MsgKind::KeyUp, 'V');
+  EXPECT_EQ(played, (std::vector<int>{5, 5}));
+  EXPECT_EQ(replays, 0);
+
+  // Esc is down and its release still waits in the queue: closing takes it before it ends.
+  key(host::MsgKind::KeyDown, host::vk::kEscape);
+  host::Message up;
+  up.kind = host::MsgKind::KeyUp;
+  up.code = host::vk::kEscape;
+  t.host.postMessage(up);
+  h.logClose(e);
+  EXPECT_FALSE(v.log_open);
+  EXPECT_FALSE(e.st.input.keyDown.test(host::vk::kEscape));
+  EXPECT_FALSE(e.st.input.esc_held || e.st.input.cancel_held);
 }
 
 TEST_F(LogView, DraggingTheThumbShowsThePageAtItsPlaceAndTheReleaseIsNoClick) {
