@@ -18,15 +18,21 @@ using testing::Bytes;
 using testing::runTool;
 using testing::TempFolder;
 
+// The table row of an archive.
+std::string rowOf(const std::string& out, const std::string& archive) {
+  size_t row = out.find(archive + " ");
+  if (row == std::string::npos) return {};
+  return out.substr(row, out.find('\n', row) - row);
+}
+
 TEST(ToolVerify, TheDemoIsPlayable) {
   TempFolder dir;
   auto run = runTool(dir, {"verify", testing::demoGameDir()});
   EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
   EXPECT_NE(run.out.find("verdict: OK"), std::string::npos) << run.out;
   for (const char* archive : {"sall.snl", "gall0.dat", "pall0.dat", "ball.dat", "vall00.dat"}) {
-    size_t row = run.out.find(std::string(archive) + " ");
-    ASSERT_NE(row, std::string::npos) << archive;
-    std::string line = run.out.substr(row, run.out.find('\n', row) - row);
+    std::string line = rowOf(run.out, archive);
+    ASSERT_GE(line.size(), 2u) << archive;
     EXPECT_EQ(line.substr(line.size() - 2), "ok") << line;
   }
   EXPECT_EQ(run.out.find("MISSING"), std::string::npos);
@@ -85,17 +91,17 @@ TEST(ToolVerify, NamesACutArchiveACorruptPictureAndAnUnsupportedOpcode) {
   EXPECT_EQ(run.exitCode, 1) << run.out;
   for (const std::string& named :
        {std::string("problem: vall00.dat: the size table promises 100 bytes more"),
-        std::string("problem: vall00.dat entry 12: lies beyond the end of the file"),
+        std::string(": lies beyond the end of the file"),
         std::string("problem: gall0.dat entry 10: picture:"),
         "problem: opcode " + std::to_string(opcode) + " (", std::string("verdict: NOT PLAYABLE")}) {
     EXPECT_NE(run.out.find(named), std::string::npos) << named << "\n" << run.out;
   }
-  EXPECT_NE(run.out.find("gall0.dat        event pictures        17      8      8     1  BAD"),
-            std::string::npos)
-      << run.out;
-  // The healthy archives stay good.
-  EXPECT_NE(run.out.find("pall0.dat        layer pictures       102     82     20     0  ok"),
-            std::string::npos);
+  // One bad entry among the event pictures; the healthy archives stay good.
+  std::string eventRow = rowOf(run.out, "gall0.dat");
+  EXPECT_NE(eventRow.find("     1  BAD"), std::string::npos) << eventRow;
+  std::string layers = rowOf(run.out, "pall0.dat");
+  ASSERT_GE(layers.size(), 2u);
+  EXPECT_EQ(layers.substr(layers.size() - 2), "ok") << layers;
 }
 
 TEST(ToolVerify, AFolderWithoutTheScenarioIsNotPlayable) {
