@@ -1,4 +1,5 @@
 // pack OUT [KIND] FILE... : builds an archive with one entry per FILE ("-" for an empty slot).
+// pack OUT FOLDER: the archive of a folder written by `export` (pack_folder.h).
 // A kind option applies to the files after it: --lzss (the default), --stored, --picture (a PNG
 // file, flag bit 3), --sound[=LOOP] (no packed header: the 4-byte loop point, then the file) or
 // --movie (no packed header: 6 bytes the engine skips, then the MPEG system stream).
@@ -11,6 +12,7 @@
 #include "asm_files.h"
 #include "base/le.h"
 #include "commands.h"
+#include "pack_folder.h"
 #include "platform/atomic_file.h"
 #include "resource/archive_writer.h"
 #include "resource/file.h"
@@ -101,7 +103,7 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
 int usage() {
   std::fprintf(stderr,
                "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]|--movie] "
-               "FILE...\n");
+               "FILE... | pack OUT EXPORTED_FOLDER\n");
   return 2;
 }
 
@@ -109,6 +111,7 @@ int usage() {
 
 int runPack(const Args& args) {
   if (args.size() < 2) return usage();
+  if (args.size() == 2 && isExportFolder(args[1])) return packExportFolder(args[0], args[1]);
   EntryKind kind;
   std::vector<Bytes> entries;
   for (size_t i = 1; i < args.size(); ++i) {

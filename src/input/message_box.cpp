@@ -456,4 +456,13 @@ void drawMessageBoxLayer(Engine& e, Surface& target, const Rect& clip) {
               wholeRect(b.box_image), kModeBlend, clip);
 }
 
+void showNoteTooltip(Engine& e, std::string_view text) {
+  // Above every button and system-button number, so only a move to an element ends it early.
+  constexpr int kNoteTarget = 1 << 20;
+  MessageBoxState& b = box(e);
+  if (b.box_mode == 2 || e.st.input.messageBoxOpen) return;
+  if (b.box_mode == 1) cancelTooltip(e, false);
+  showTooltip(e, kNoteTarget, text);
+}
+
 }  // namespace pendrelo

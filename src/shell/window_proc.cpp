@@ -9,6 +9,7 @@
 #include "input/flags.h"
 #include "input/message_box.h"
 #include "input/window_input.h"
+#include "shell/screenshot.h"
 #include "shell/session.h"
 #include "movie/movie.h"
 #include "sound/sound.h"
@@ -101,6 +102,7 @@ void frameTimer(Engine& e) {
 intptr_t windowProc(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
   decodeWheel(e, m);
+  if (screenshotKey(e, m)) return 0;
   if (movieLayerMouse(e, m)) return 0;
   if (m.kind == MsgKind::KeyDown && s.demoSection && s.demoSkippable) s.skipRequest = true;
   if (inputMessage(e, m)) return 0;

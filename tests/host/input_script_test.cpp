@@ -34,6 +34,15 @@ TEST(InputScript, EveryLineKindBecomesItsMessages) {
       {"5 wheel -1", {MsgKind::MouseWheel}, -120},
       {"5 close", {MsgKind::Close}, 0},
       {"5 minimise", {MsgKind::SizeMinimised}, 0},
+      {"5 down PrintScreen", {MsgKind::KeyDown}, vk::kSnapshot},
+      // Pad buttons are the keys they stand for; Start is F10, the system key of the menu bar.
+      {"5 pad A down", {MsgKind::KeyDown}, vk::kReturn},
+      {"5 pad RB up", {MsgKind::KeyUp}, vk::kControl},
+      {"5 pad LB down", {MsgKind::KeyDown}, vk::kPrior},
+      {"5 pad Left down", {MsgKind::KeyDown}, vk::kLeft},
+      {"5 pad Start down", {MsgKind::SysKeyDown}, vk::kF10},
+      {"5 pad Back up", {MsgKind::KeyUp}, vk::kEscape},
+      {"5 pad B down", {MsgKind::RButtonDown}, 0},
       {"5 shot out/a.png  # a comment", {}, 0},
       {"# only a comment", {}, 0},
   };
@@ -46,6 +55,21 @@ TEST(InputScript, EveryLineKindBecomesItsMessages) {
       EXPECT_EQ(s.events.back().message.code, c.code) << c.line;
     }
   }
+}
+
+// The B button's right click lands where the pointer went last, on whatever line that was.
+TEST(InputScript, PadRightClickLandsAtTheLastPointer) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(parseInputScript("5 click 40 50\n6 pad B down\n7 move 7 8\n8 pad B up\n", s, error))
+      << error;
+  ASSERT_EQ(s.events.size(), 6u);
+  EXPECT_EQ(s.events[3].message.kind, MsgKind::RButtonDown);
+  EXPECT_EQ(s.events[3].message.x, 40);
+  EXPECT_EQ(s.events[3].message.y, 50);
+  EXPECT_EQ(s.events[5].message.kind, MsgKind::RButtonUp);
+  EXPECT_EQ(s.events[5].message.x, 7);
+  EXPECT_EQ(s.events[5].message.y, 8);
 }
 
 TEST(InputScript, ShotsDumpsAndAnswersKeepTheirOrder) {
@@ -82,6 +106,8 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
       "5 text",                // nothing to type
       "answer maybe",          // yes, no or ok
       "10 move 1 1\n5 close",  // times must rise
+      "5 pad Z down",          // unknown pad button
+      "5 pad A",               // down or up
   };
   for (const char* text : bad) {
     InputScript s;

@@ -12,6 +12,7 @@
 #include "support/ogg_encode.h"
 #include "support/paths.h"
 #include "support/temp_folder.h"
+#include "tool_run.h"
 
 namespace pendrelo {
 namespace {
@@ -24,30 +25,8 @@ using testing::readFile;
 using testing::storedEntry;
 using testing::TempFolder;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-// Paths here are our own temporary ones; arguments are quoted for the shell all the same.
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ToolRun runTool(const TempFolder& dir, const std::vector<std::string>& args) {
-  std::string command = quoted(testing::toolBinary());
-  for (const std::string& a : args) command += " " + quoted(a);
-  command += " >" + quoted(dir.file("stdout")) + " 2>" + quoted(dir.file("stderr"));
-  int status = std::system(command.c_str());
-  ToolRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  Bytes out = readFile(dir.file("stdout")), err = readFile(dir.file("stderr"));
-  run.out.assign(out.begin(), out.end());
-  run.err.assign(err.begin(), err.end());
-  return run;
-}
+using testing::runTool;
+using testing::ToolRun;
 
 bool exists(const std::string& path) {
   return std::ifstream(path).good();

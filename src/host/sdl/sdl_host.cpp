@@ -63,11 +63,13 @@ SdlHost::SdlHost(const RunOptions& options) : options_(options) {
   } else {
     visible_ = video_;
   }
+  controllers_ = std::make_unique<GameControllers>();
 }
 
 SdlHost::~SdlHost() {
   closeAudio();
   closeWindow();
+  controllers_.reset();
   SDL_Quit();
 }
 
@@ -252,6 +254,7 @@ void SdlHost::pumpEvents() {
   while (SDL_PollEvent(&event) != 0) {
     handleWindowEvent(event);
     handleTextEvent(event);
+    controllers_->deviceEvent(event);
     Translation translation;
     translator_.translate(event, viewport(), nowMs(), translation);
     for (const Message& m : translation.messages) core_.pushInput(m);

@@ -20,6 +20,7 @@
 #include "host/sdl/box_font.h"
 #include "host/sdl/canvas.h"
 #include "host/sdl/event_translator.h"
+#include "host/sdl/game_controllers.h"
 #include "host/sdl/message_box_view.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/viewport.h"
@@ -122,6 +123,7 @@ class SdlHost final : public Host {
   Canvas frame_{kPictureWidth, kPictureHeight};  // what the window shows, box excluded
   EventCore core_;
   EventTranslator translator_;
+  std::unique_ptr<GameControllers> controllers_;
   InstanceLock lock_;
   std::string tempFolder_;
   std::unique_ptr<BoxFont> boxFont_;
