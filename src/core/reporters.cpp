@@ -84,6 +84,12 @@ int warningText(Engine& e, std::string_view text) {
   return pumpStep(e);
 }
 
+int uncaptionedText(Engine& e, std::string_view text) {
+  record(e, "warning", 0, std::string(text));
+  e.host.messageBox("", sjis::toUtf8(text), host::Buttons::Ok);
+  return pumpStep(e);
+}
+
 // Until the game's own message box exists, confirmations and notices use the system box.
 int confirm(Engine& e, ConfirmCode confirmCode) {
   const int code = static_cast<int>(confirmCode);

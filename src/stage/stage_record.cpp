@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "anim/anim.h"
 #include "base/le_span.h"
 #include "core/engine.h"
 #include "graphics/buffers.h"
@@ -82,13 +83,9 @@ void restoreStageSlots(Engine& e, std::span<const uint8_t> r) {
   redrawStage(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight}, true);
 }
 
-// Animation channels, mosaic and noise, scrolling and the movie belong to issues of their own;
-// until they exist the record holds their "none" values: no request, no frame, no movie.
+// Mosaic and noise, scrolling and the movie belong to issues of their own; until they exist
+// the record holds their "none" values: no fade colour, no movie.
 void captureMissingSubsystems(std::span<uint8_t> r) {
-  for (size_t c = 0; c < kAnimChannels; ++c) {
-    putI16(r, kAnimRequests + 8 * c, -1);
-    putI16(r, kAnimCurrent + 2 * c, -1);
-  }
   putI16(r, kLastFadeColour, -1);  // transitions: no fade colour since the last commit
   putI32(r, kMovie, -1);
 }
@@ -175,6 +172,8 @@ void stageCapture(Engine& e, std::span<uint8_t> r) {
   putI16(r, kSheetCode, s.button_sheet_code > 0 ? s.button_sheet_code : kNoSheet);
   captureStageSlots(e, r);
   captureMissingSubsystems(r);
+  animCapture(e, r.subspan(kAnimRequests, kAnimRequestBytes),
+              r.subspan(kAnimCurrent, kAnimCurrentBytes));
   putI16(r, kOverlay, s.overlayNumber);
   putI16(r, kScreenLook, screenLookOf(s));
   putI16(r, kBoxState, e.st.input.choice.boxState);
@@ -317,8 +316,10 @@ bool stageRestore(Engine& e, std::span<const uint8_t> r) {
   restoreStageSlots(e, r);
   restoreButtons(e, r);
   restorePendingLines(e, r);
-  // The tint, the animation channels, the mosaic and noise effects and
-  // the movie are restored here by their own subsystems' issues; the record keeps their fields.
+  animRestore(e, r.subspan(kAnimRequests, kAnimRequestBytes),
+              r.subspan(kAnimCurrent, kAnimCurrentBytes));
+  // The tint, the mosaic and noise effects and the movie are restored here by their own
+  // subsystems' issues; the record keeps their fields.
   e.st.vm.resume_to_mark = false;
   applyScreenLook(e, getI16(r, kScreenLook));
   e.st.vm.resume_to_mark = true;
