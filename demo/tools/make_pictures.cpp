@@ -284,6 +284,33 @@ Canvas ruleWipe() {
   return c;
 }
 
+// The in-game message box: a 24 x 24 frame of nine 8 x 8 tiles (corners, edges, middle) and
+// the button cells, 96 x 34 each: OK, Cancel, Yes, No across; normal, hover, pressed down.
+Canvas boxFrame() {
+  Canvas c(24, 24);
+  roundRect(c, 0, 0, 24, 24, 7, rgb(255, 236, 210, 0.9f));
+  roundRect(c, 1.5f, 1.5f, 22.5f, 22.5f, 6, rgb(24, 26, 60, 0.92f));
+  return c;
+}
+
+Canvas boxButtons() {
+  Canvas c(4 * 96, 3 * 34);
+  const char* labels[4] = {"OK", "キャンセル", "はい", "いいえ"};
+  for (int state = 0; state < 3; ++state)
+    for (int k = 0; k < 4; ++k) {
+      float x = k * 96.f, y = state * 34.f;
+      Colour fill = state == 1   ? rgb(255, 210, 150, 0.95f)
+                    : state == 2 ? rgb(220, 120, 80, 0.95f)
+                                 : rgb(60, 64, 120, 0.95f);
+      roundRect(c, x + 2, y + 2, x + 94, y + 32, 10, fill);
+      Colour ink = state == 0 ? rgb(250, 248, 240) : rgb(50, 20, 10);
+      int width = drawText(nullptr, gGothic, 16, labels[k], 0, 0, ink);
+      drawText(&c, gGothic, 16, labels[k], static_cast<int>(x) + 48 - width / 2,
+               static_cast<int>(y) + 23, ink);
+    }
+  return c;
+}
+
 bool save(const Canvas& c, const std::string& dir, const std::string& name) {
   if (writePng(c, dir + "/" + name + ".png")) return true;
   std::fprintf(stderr, "make_pictures: cannot write %s/%s.png\n", dir.c_str(), name.c_str());
@@ -306,7 +333,8 @@ int main(int argc, char** argv) {
             save(titleBackground(), out, "event10") && save(titleButtons(), out, "event11") &&
             save(harbourDusk(), out, "event12") && save(lighthouseRoom(), out, "event13") &&
             save(nightSea(), out, "event14") && save(dawnShore(), out, "event15") &&
-            save(ruleWipe(), out, "event16") && save(systemParts(), out, "layer40");
+            save(ruleWipe(), out, "event16") && save(systemParts(), out, "layer40") &&
+            save(boxFrame(), out, "help0") && save(boxButtons(), out, "help1");
   for (int design = 0; design < 5 && ok; ++design)
     ok = save(windowFrame(800, 180, design, true), out, "layer" + std::to_string(design)) &&
          save(windowFrame(800, 240, design, true), out, "layer" + std::to_string(10 + design)) &&

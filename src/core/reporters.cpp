@@ -1,5 +1,6 @@
 #include "core/reporters.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -90,15 +91,33 @@ int uncaptionedText(Engine& e, std::string_view text) {
   return pumpStep(e);
 }
 
-// Until the game's own message box exists, confirmations and notices use the system box.
+namespace {
+
+// Confirmations and notices are asked in the game's own box; without its pictures the system
+// box stands in, so a game can always be quit.
+int askInGameBox(Engine& e, const std::string& text, int kind) {
+  constexpr int kOk = 0, kYesNo = 4, kYes = 6;
+  if (e.st.shell.gameMessageBox != nullptr) {
+    int answer = e.st.shell.gameMessageBox(e, text, kind);
+    if (answer >= 0) return answer;
+    std::fprintf(stderr,
+                 "pendrelo: the game's message box cannot be shown (no window or no "
+                 "thelp.dat pictures); using the system box\n");
+  }
+  host::Answer answer = e.host.messageBox(texts::kCaption, sjis::toUtf8(text),
+                                          kind == kOk ? host::Buttons::Ok : host::Buttons::YesNo);
+  if (kind == kYesNo) return answer == host::Answer::Yes ? kYes : 7;
+  return 1;
+}
+
+}  // namespace
+
 int confirm(Engine& e, ConfirmCode confirmCode) {
   const int code = static_cast<int>(confirmCode);
   e.st.input.enter_held = false;
   std::string text = formatTemplate(texts::confirmation(code), {}, {});
   record(e, "confirm", code, text);
-  host::Answer answer =
-      e.host.messageBox(texts::kCaption, sjis::toUtf8(text), host::Buttons::YesNo);
-  return answer == host::Answer::Yes ? 1 : 0;
+  return askInGameBox(e, text, 4) == 6 ? 1 : 0;
 }
 
 int notice(Engine& e, NoticeCode noticeCode) {
@@ -106,7 +125,7 @@ int notice(Engine& e, NoticeCode noticeCode) {
   e.st.input.enter_held = false;
   std::string text = formatTemplate(texts::notice(code), {}, {});
   record(e, "notice", code, text);
-  e.host.messageBox(texts::kCaption, sjis::toUtf8(text), host::Buttons::Ok);
+  askInGameBox(e, text, 0);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
@@ -35,6 +36,9 @@ struct Engine;
 struct ShellState {
   // The game loop's per-game reset, for loading a slot below the shell (connectSubsystems).
   std::function<void(Engine& e)> perGameReset;
+  // The game's own message box (installed by the composition root): text (Shift-JIS), kind 0 OK
+  // or 4 Yes/No; the answer 1, 6 or 7, or -1 when it cannot be shown.
+  std::function<int(Engine& e, std::string_view text, int kind)> gameMessageBox;
   int startMode = 1;  // 1 normal, 2 "/s", 3 "/b"; 0 once consumed
   std::string currentFolder;
   int runState = kRunning;

@@ -137,6 +137,14 @@ class Host {
   // The system message box: modal, owned by the game window when it exists. Returns the
   // answer (Ok for an Ok box; Yes or No).
   virtual Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) = 0;
+  // The answer a script gives the game's own message box ("yes", "no", "ok"; empty for the
+  // default first button), asked on every pass of the box's loop. False: the player answers
+  // with the pointer and the keys (a real window, or a scripted answer not due yet).
+  virtual bool scriptedBoxAnswer(std::string& /*word*/) { return false; }
+
+  // --- cursor ------------------------------------------------------------------------------
+  // Moves the pointer to a point of the 800 x 600 picture; a pointer move message follows.
+  virtual void warpPointer(int32_t /*x*/, int32_t /*y*/) {}
 
   // --- processes, folders, system ----------------------------------------------------------
   // The single-instance lock of this home: tries for at most timeoutMs; held until exit.

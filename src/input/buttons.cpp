@@ -9,6 +9,7 @@
 #include "graphics/primitives.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
+#include "text/message_window.h"
 
 namespace pendrelo {
 namespace {
@@ -412,11 +413,18 @@ void clearButtons(Engine& e, int keep) {
 int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, int messageNumber,
                bool allowHint) {
   InputState& in = e.st.input;
+  // Message numbering for read marks is not kept by this engine, and hints have no screen
+  // buttons of their own: the three values are read by the command and go no further.
   (void)keepMessageNumber;
   (void)messageNumber;
   (void)allowHint;
   clearButtons(e, keep);
   if (in.hooks.clearPendingLines != nullptr) in.hooks.clearPendingLines(e);
+  // The selection owns the screen: the message windows go and their page is cleared.
+  bool windowsShown = isWindowVisible(e, -1);
+  hideWindow(e, -1);
+  clearPage(e, false);
+  if (windowsShown) presentScreen(e);
   in.cancel_held = in.click_flag = false;
   in.left_clicks = in.right_clicks = 0;
   in.keyPressedSince.reset();

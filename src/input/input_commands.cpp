@@ -1,6 +1,8 @@
 // Handlers of the command table for waits, choices, selections, skip control and the
 // scenario's screen buttons. Operands arrive already read; guards are tested in the order
 // resume (R), skip request (K), fast-forward (F).
+#include <cstdio>
+
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "core/pump.h"
@@ -10,11 +12,13 @@
 #include "input/choice.h"
 #include "input/click_wait.h"
 #include "input/key_waits.h"
+#include "input/message_box.h"
 #include "input/skip.h"
 #include "input/timed_waits.h"
 #include "sound/sound.h"
 #include "text/layout.h"
 #include "text/log_store.h"
+#include "text/macros.h"
 #include "text/message_window.h"
 #include "vm/block.h"
 #include "vm/bytecode.h"
@@ -337,6 +341,38 @@ int32_t cmdSliderValue(Engine& e, const Operands& ops) {
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops) {
   bindVolumeSlider(e, ops[0], ops[1]);
   return 1;
+}
+
+// The scenario's own question in the in-game box. Its kinds number the buttons differently
+// from the box: 1 OK/Cancel, 2 Yes/No, 3 Yes/No/Cancel; the value counts the buttons from 0.
+int32_t cmdMessageBox(Engine& e, const Operands& ops) {
+  struct KindMap {
+    int boxKind;
+    int results[3];
+  };
+  static constexpr KindMap kKinds[4] = {{kBoxOk, {kResultOk, -1, -1}},
+                                        {kBoxOkCancel, {kResultOk, -1, -1}},
+                                        {kBoxYesNo, {kResultYes, -1, -1}},
+                                        {kBoxYesNoCancel, {kResultYes, kResultNo, -1}}};
+  int kind = ops[1];
+  if (kind < 0 || kind > 3) return 0;
+  std::string text(stringAt(e, static_cast<uint16_t>(ops[0])));
+  const KindMap& k = kKinds[kind];
+  int answer = messageBox(e, text, k.boxKind, false);
+  if (answer < 0) {
+    std::fprintf(stderr,
+                 "pendrelo: the game's message box cannot be shown (no window or no "
+                 "thelp.dat pictures); using the system box\n");
+    bool yesNo = k.boxKind != kBoxOk;
+    host::Answer a = e.host.messageBox("", sjis::toUtf8(expandTextMacros(e, text)),
+                                       yesNo ? host::Buttons::YesNo : host::Buttons::Ok);
+    answer = static_cast<int>(a);
+    if (k.boxKind == kBoxOkCancel) answer = a == host::Answer::Yes ? kResultOk : kResultCancel;
+  }
+  if (kind == 0) return answer;
+  for (int i = 0; i < 3 && k.results[i] >= 0; ++i)
+    if (answer == k.results[i]) return i;
+  return kind == 3 && answer != kResultYes && answer != kResultNo ? 2 : 1;
 }
 
 }  // namespace pendrelo

@@ -48,11 +48,14 @@ struct InputHooks {
   // System buttons of the message window.
   std::function<void(Engine& e)> systemButtonsRedraw;
   std::function<bool(Engine& e, int x, int y)> systemButtonsClick;  // true: a button took it
+  // The system button under the point (its id, -1 none) and its tooltip text (empty: none).
+  std::function<int(Engine& e, Point point, std::string& text)> systemButtonTip;
   // Sound: the voice channel is 1; -1 asks for "the voice or any effect".
   std::function<bool(Engine& e, int channel)> channelPlayingOnce;
   std::function<bool(Engine& e)> effectsPlayingOnce;
   std::function<void(Engine& e, int channel)> stopChannel;
   std::function<void(Engine& e)> replayVoice;
+  std::function<bool(Engine& e, int voice)> playVoice;  // a logged voice again; false: none
   std::function<bool(Engine& e)> bgmIsPlaying;
   std::function<void(Engine& e)> bgmClearLoop;
   std::function<void(Engine& e)> bgmStopNow;
@@ -114,6 +117,20 @@ struct ThumbnailRecord {
   int32_t index = -1, x = 0, y = 0;
 };
 
+// The in-game message box and the tooltip (one at a time).
+struct MessageBoxState {
+  int box_mode = 0;  // 0 none, 1 tooltip, 2 message box in the main window
+  int box_kind = 0;
+  int box_buttons = 0;
+  int box_choice = -1;
+  bool box_pressed = false;
+  Rect box_rect{};                 // on the screen
+  std::vector<uint8_t> boxPixels;  // B,G,R,A bottom-up, box_image's pixels
+  Surface box_image;
+  Surface framePicture, buttonPicture;  // entries 0 and 1 of the help archive, kept
+  int32_t tooltip_shown_at = -1, tooltip_idle_since = -1, tooltip_target = -1;
+};
+
 enum SelectionMode : int { kSelectNone = 0, kSelectChoice = 1, kSelectButtons = 2 };
 
 struct InputState {
@@ -149,7 +166,7 @@ struct InputState {
   int cursor_blink = 0;
   uint32_t time_stamp = 0;
   bool hiddenUntilInput = false;   // hideWindowsUntilInput is running
-  bool messageBoxOpen = false;     // the in-game message box (not built yet)
+  bool messageBoxOpen = false;     // the in-game message box runs (box_open)
   bool soundWait = false;          // a voice or music wait runs (the button bar reads it)
   bool fastForwardResume = false;  // the next answered choice starts the fast-forward again
   bool pageMark = false;           // set by the fast-forward stop, cleared by a show
@@ -169,6 +186,7 @@ struct InputState {
   int dragging = -1;      // the slider being dragged
   int dragStartValue = 0;
 
+  MessageBoxState box;
   InputHooks hooks;
 };
 

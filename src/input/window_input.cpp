@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "input/choice.h"
 #include "input/key_waits.h"
+#include "input/message_box.h"
 #include "input/skip.h"
 
 namespace pendrelo {
@@ -198,6 +199,8 @@ bool inputMessage(Engine& e, const host::Message& m) {
       return true;
     case MsgKind::MouseMove:
       pointerAt(e, m);
+      if (!e.st.input.hiddenUntilInput && !e.st.input.messageBoxOpen) redrawSystemButtons(e);
+      tooltipPointerMoved(e);
       return true;
     case MsgKind::LButtonDown:
       pointerAt(e, m);

@@ -25,14 +25,18 @@
 #include "anim/anim.h"
 #include "core/engine.h"
 #include "input/click_wait.h"
+#include "input/message_box.h"
 #include "input/overlay.h"
 #include "input/timed_waits.h"
+#include "screens/system_buttons.h"
 #include "shell/game_loop.h"
 #include "sound/sound.h"
 #include "stage/background.h"
 #include "stage/characters.h"
+#include "stage/picture_loaders.h"
 #include "text/draw_text.h"
 #include "text/glyph.h"
+#include "text/log_view.h"
 #include "text/macros.h"
 #include "text/message_window.h"
 
@@ -48,7 +52,17 @@ bool pointInMessageWindow(Engine& e, int x, int y) {
   return windowAt(e, Point{x, y}) > 0;
 }
 
+// Hiding the windows until input leaves the log view's own window list alone: the story's
+// windows stay remembered for the view's close.
 void showMessageWindows(Engine& e, bool show) {
+  if (logViewIsOpen(e)) {
+    if (show) {
+      showWindow(e, kLogWindow);
+    } else {
+      hideWindow(e, kLogWindow);
+    }
+    return;
+  }
   if (show)
     restoreWindows(e);
   else
@@ -106,18 +120,20 @@ void connectText(Engine& e) {
     drawButtonLabel(e, target, text, Point{x, y}, colour, 0, 0);
   };
   h.choiceParts = [](Engine& e) { return e.st.text.choiceParts; };
-  // The read-back log view is not built yet; the text subsystem fills these with it.
-  h.logViewOpen = nullptr;
-  h.logOpenOrScrollUp = nullptr;
-  h.logScrollDown = nullptr;
-  h.logPageDown = nullptr;
-  h.logClose = nullptr;
+  h.logViewOpen = [](Engine& e) { return logViewIsOpen(e); };
+  h.logOpenOrScrollUp = openLogOrPageUp;
+  h.logScrollDown = logLineDown;
+  h.logPageDown = logPageDown;
+  h.logClose = closeLog;
 }
 
 void connectInput(Engine& e) {
   OverlayHooks& o = e.st.graphics.overlays;
   o.screenButtons = composeInputLayer;
-  o.messageBox = nullptr;  // the in-game message box and tooltips (src/input) fill it
+  o.messageBox = drawMessageBoxLayer;
+  e.st.shell.gameMessageBox = [](Engine& e, std::string_view text, int kind) {
+    return messageBox(e, text, kind, false);
+  };
 }
 
 void connectStage(Engine& e) {
@@ -132,11 +148,17 @@ void connectAnimation(Engine& e) {
 }
 
 void connectSystemButtons(Engine& e) {
-  // The message window's system buttons (src/screens) fill these.
   InputHooks& h = e.st.input.hooks;
-  h.systemButtonsRedraw = nullptr;
-  h.systemButtonsClick = nullptr;
-  e.st.graphics.overlays.systemButtons = nullptr;
+  h.systemButtonsRedraw = updateSystemButtons;
+  h.systemButtonsClick = [](Engine& e, int, int) { return clickSystemButton(e); };
+  h.systemButtonTip = [](Engine& e, Point point, std::string& text) {
+    text.clear();
+    int id = systemButtonAt(e, point);
+    int entry = systemButtonTooltip(e, id);
+    if (entry >= 0) loadHelpText(e, entry, text);
+    return id;
+  };
+  e.st.graphics.overlays.systemButtons = drawSystemButtons;
 }
 
 void connectSound(Engine& e) {
@@ -145,6 +167,8 @@ void connectSound(Engine& e) {
   h.effectsPlayingOnce = effectsPlayingOnce;
   h.stopChannel = [](Engine& e, int slot) { channelStop(e, slot, 0); };
   h.replayVoice = replayVoice;
+  // A line of the log view played again: its own voice once, on the voice slot.
+  h.playVoice = [](Engine& e, int voice) { return soundPlayWith(e, voice, 0, 0, 1, true) >= 0; };
   h.bgmIsPlaying = bgmIsPlaying;
   h.bgmClearLoop = [](Engine& e) { bgmClearLoop(e); };
   h.bgmStopNow = bgmStopNow;

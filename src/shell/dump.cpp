@@ -39,6 +39,11 @@ nlohmann::ordered_json inputDump(Engine& e) {
   for (size_t i = 0; i < in.buttons.size(); ++i)
     if (in.buttons[i].type == kButtonSlider) sliders[std::to_string(i)] = in.sliders[i].value;
   j["sliders"] = sliders;
+  const LogView& v = t.logView;
+  j["logView"] = {{"open", v.log_open}, {"first", v.log_first}, {"last", v.log_last},
+                  {"top", v.log_top},   {"thumb", v.thumb_pos}, {"write", t.log.log_write}};
+  j["box"] = {{"mode", in.box.box_mode}, {"open", in.messageBoxOpen}};
+  j["systemButton"] = e.st.screens.hovered_button;
   return j;
 }
 

@@ -40,7 +40,8 @@ int pumpStep(Engine& e) {
     clearInputFlags(e);
     return pumpMessages(e);
   }
-  if (s.runState == kConfirming) {
+  // The in-game box pumps while it asks: a request waiting then is not asked again inside it.
+  if (s.runState == kConfirming && !e.st.input.messageBoxOpen) {
     if (e.st.vm.blockChanged) {
       s.runState = kRunning;
       return 1;

@@ -5,13 +5,28 @@
 #include "graphics/transition.h"
 #include "input/click_wait.h"
 #include "input/flags.h"
+#include "input/message_box.h"
 #include "input/window_input.h"
 #include "sound/sound.h"
+#include "text/log_view.h"
 
 namespace pendrelo {
 namespace {
 
 using host::MsgKind;
+
+constexpr int32_t kLogScrollRepeat = 1128;
+
+// The log view's scroll bar steps by a message of its own, posted on every frame tick while a
+// drag or an arrow's repeat goes on; the pump takes it before older messages. Re-posting it
+// from its own handler would keep the pointer's messages from ever being taken.
+void postLogScrollRepeat(Engine& e) {
+  if (!logScrolling(e)) return;
+  host::Message repeat;
+  repeat.kind = MsgKind::User;
+  repeat.code = kLogScrollRepeat;
+  e.host.postMessage(repeat);
+}
 
 void onSysKeyDown(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
@@ -41,6 +56,8 @@ void frameTimer(Engine& e) {
   e.st.shell.ticks += 1;
   quakeTick(e);
   blinkWaitCursor(e);
+  tooltipTick(e);
+  postLogScrollRepeat(e);
 }
 
 intptr_t windowProc(Engine& e, const host::Message& m) {
@@ -98,6 +115,9 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     case MsgKind::Command:
       clearFlagsForMenu(e);
       return 1;
+    case MsgKind::User:
+      if (m.code == kLogScrollRepeat) logScrollStep(e);
+      return 0;
     default:
       return 0;
   }

@@ -231,6 +231,8 @@ struct Layout {
   }
 
   void typeDelay(uint16_t code) {
+    // A page drawn again (restored windows, the log view) appears at once.
+    if (redrawing()) return;
     int speed = options.instant ? 0 : e.st.persist.config.speed;
     if (cur.instant != 0 || nameLine || code == ' ' || code == kIdeographicSpace || speed == 0)
       return;
@@ -459,6 +461,16 @@ std::vector<PendingLine> pageLinesAt(Engine& e, int message) {
   return lines;
 }
 
+// The log view remembers which log line each of its display lines shows.
+void noteDisplayLines(TextState& t, int logIndex, int firstLine) {
+  LogView& v = t.logView;
+  int last = std::min(t.page_lines, kLogViewLines - 1);
+  for (int k = std::max(firstLine, 0); k <= last; ++k) {
+    v.displayLog[static_cast<size_t>(k)] = logIndex;
+    v.displayFirst[static_cast<size_t>(k)] = firstLine;
+  }
+}
+
 }  // namespace
 
 bool hangingCharacter(uint16_t code, int entries) {
@@ -527,6 +539,7 @@ void showMessage(Engine& e, int message, ShowMode mode, ShowOptions options) {
   MessageVoice voice;
   for (size_t i = 0; i < lines.size() && !layout.stopped; ++i) {
     if (layout.pageFull()) {
+      if (mode == ShowMode::LogPage) break;  // the log view's last display line is used
       if (mode == ShowMode::Scenario) commitPage(e);
       clearPage(e, true);
     }
@@ -544,7 +557,10 @@ void showMessage(Engine& e, int message, ShowMode mode, ShowOptions options) {
       voice.line(e, layout.cur, i, layout.nameLine, attributes, lines[i].text);
     if (mode == ShowMode::LogPage && startsWith(lines[i].text, "【】") && lines[i].text.size() == 4)
       continue;
+    int firstLine = t.page_lines;
     previousLarge = layout.layoutText(lines[i].text, previousLarge) == 2;
+    if (mode == ShowMode::LogPage)
+      noteDisplayLines(t, (message + static_cast<int>(i)) % kLogSize, firstLine);
     if (layout.stopped) break;
     if (mode == ShowMode::Scenario) layout.closeStoreLine();
     t.page_lines += 1;

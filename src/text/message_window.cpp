@@ -36,12 +36,12 @@ int clampWindow(int index) {
   return std::clamp(index, 0, kWindowCount - 1);
 }
 
+}  // namespace
+
 const Surface& frameOf(const Engine& e, const MessageWindow& w) {
   const WindowClassPictures& p = e.st.text.classPictures[static_cast<size_t>(w.windowClass)];
   return w.frameVariant == 1 && !p.frameImage2.empty() ? p.frameImage2 : p.frameImage;
 }
-
-}  // namespace
 
 void drawMessageWindows(Engine& e, Surface& target, const Rect& clip) {
   const TextState& t = e.st.text;
@@ -155,7 +155,12 @@ void restoreWindows(Engine& e) {
   TextState& t = e.st.text;
   for (int index : t.savedVisibleWindows) {
     t.current_window = index;
-    showMessage(e, t.windows[static_cast<size_t>(index)].pageStart, ShowMode::RestoreWindows);
+    // The page is drawn again from its first line: a count left from the page on screen
+    // would keep the window hidden and the lines below their place.
+    MessageWindow& w = t.windows[static_cast<size_t>(index)];
+    if (!w.textLayer.empty()) clearSurface(w.textLayer);
+    t.page_lines = 0;
+    showMessage(e, w.pageStart, ShowMode::RestoreWindows);
   }
 }
 

@@ -22,6 +22,8 @@ void restoreWindows(Engine& e);
 bool isWindowVisible(const Engine& e, int index);  // -1: any window
 int windowAt(const Engine& e, Point point);
 Rect windowRect(const Engine& e, int index);
+// The frame picture the window shows (its variant's).
+const Surface& frameOf(const Engine& e, const MessageWindow& w);
 void presentWindow(Engine& e, int index);
 // Clears the window's text layer and presents it.
 void clearWindowText(Engine& e, int index);

@@ -123,6 +123,28 @@ struct LogStore {
   bool log_suspended = false;
 };
 
+// The read-back log view over window 15: its page range, the top page, the scroll bar and the
+// log line behind each of its 15 display lines.
+constexpr int kLogViewLines = 15;
+struct LogView {
+  bool log_open = false;
+  int32_t log_first = -1, log_last = -1, log_top = -1;
+  int32_t saved_window = 0;
+  int32_t thumb_pos = -1;                             // 0-430; -1: not drawn
+  std::array<int32_t, kLogViewLines> displayLog{};    // log index per display line, -1 none
+  std::array<int32_t, kLogViewLines> displayFirst{};  // first display line of that log line
+  int32_t hover_line = -1, hover_count = 0;  // first display line under the pointer and its span
+  bool hoverPressed = false;
+  int32_t scroll_state = 0;  // 0 idle, 1 dragging the thumb, 2 repeating an arrow area
+  int32_t dragY = 0, dragThumb = 0;
+  uint32_t repeatAt = 0, repeatDelay = 0;
+  int32_t repeatPart = 0;
+  int32_t playingVoice = -1;  // the voice a log line started last
+  // The message state kept while the view borrows the text layout.
+  int32_t savedPageLines = 0, savedMaxPageLines = 0, savedVoice = -1;
+  bool savedNameShown = false, savedEmptyName = false;
+};
+
 // The layout state of one message (saved and restored around a mid-line wait).
 struct LineCursor {
   int32_t read = 0, instant = 0, lineBytes = 0, attributes = 0, speakers = 0;
@@ -186,6 +208,7 @@ struct TextState {
   Surface systemParts, choiceParts;
 
   LogStore log;
+  LogView logView;
 };
 
 }  // namespace pendrelo

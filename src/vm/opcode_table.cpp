@@ -245,7 +245,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"quake_start", "", cmdQuakeStart},                  // 233
     {"quake_stop", "", cmdQuakeStop},                    // 234
     {"rule_in", "EEE", cmdRuleIn},                       // 235
-    {"message_box", "SE", nullptr},                      // 236
+    {"message_box", "SE", cmdMessageBox},                // 236
     {"nop_237", "EEEEEE", cmdConsumeOnly},               // 237
     {"nop_238", "E", cmdConsumeOnly},                    // 238
     {"invalid_239", "", cmdInvalid},                     // 239

@@ -207,6 +207,7 @@ int32_t cmdButtonThumbnail(Engine& e, const Operands& ops);
 int32_t cmdButtonMarker(Engine& e, const Operands& ops);
 int32_t cmdSliderValue(Engine& e, const Operands& ops);
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
+int32_t cmdMessageBox(Engine& e, const Operands& ops);
 
 // Animation channels (anim/anim_commands.cpp).
 int32_t cmdAnimStart(Engine& e, const Operands& ops);

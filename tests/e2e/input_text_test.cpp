@@ -38,6 +38,9 @@ TEST(InputText, MessagesWaitForEachWayOfAdvancing) {
 1000 down Space
 1050 up Space
 1300 wheel 1
+1320 dump HOME/log_open.json
+1330 down Escape
+1340 up Escape
 1350 dump HOME/wheel_away.json
 1400 wheel -1
 1700 dump HOME/full_page.json
@@ -51,6 +54,9 @@ TEST(InputText, MessagesWaitForEachWayOfAdvancing) {
                   {"wheel_away.json", 4, 1, 2},
                   {"full_page.json", 5, 3, 2},
                   {"new_page.json", 5, 3, 2}});
+  // The wheel turned away opened the read-back log instead of advancing; Esc closed it.
+  EXPECT_EQ(r.dump("log_open.json")["input"]["logView"]["open"], true);
+  EXPECT_EQ(r.dump("wheel_away.json")["input"]["logView"]["open"], false);
   // The full page waited; the click went on with the rest of the message on a new page.
   EXPECT_NE(r.dump("full_page.json")["input"]["pageStart"],
             r.dump("new_page.json")["input"]["pageStart"]);

@@ -59,7 +59,11 @@ TEST(InputScript, ShotsDumpsAndAnswersKeepTheirOrder) {
   EXPECT_EQ(s.events[0].path, "a.png");
   EXPECT_EQ(s.events[1].kind, ScriptEvent::Kind::Dump);
   EXPECT_EQ(s.events[1].time, 20u);
-  EXPECT_EQ(s.answers, (std::deque<std::string>{"no", "ok"}));
+  // An untimed answer is queued at once; a timed one waits for its time.
+  EXPECT_EQ(s.answers, (std::deque<std::string>{"no"}));
+  ASSERT_EQ(s.timedAnswers.size(), 1u);
+  EXPECT_EQ(s.timedAnswers[0].time, 30u);
+  EXPECT_EQ(s.timedAnswers[0].word, "ok");
 }
 
 TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {

@@ -73,6 +73,29 @@ Bytes pictureEntry(const Bytes& png) {
   return packedEntry(kPictureFlag, static_cast<uint32_t>(png.size()), png);
 }
 
+std::vector<Bytes> helpArchiveEntries() {
+  constexpr int kCellW = 96, kCellH = 34, kLabels = 4, kStates = 3;
+  constexpr uint32_t kStateColours[kStates] = {0xFF3060A0, 0xFF50A0E0, 0xFFE0E0E0};
+  Bytes cells;
+  for (int y = 0; y < kCellH * kStates; ++y)
+    for (int x = 0; x < kCellW * kLabels; ++x) {
+      uint32_t c = kStateColours[y / kCellH];
+      bool edge = x % kCellW < 2 || x % kCellW >= kCellW - 2;
+      if (edge) c = 0xFFFFFFFF;
+      cells.insert(cells.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8),
+                                 static_cast<uint8_t>(c >> 16), static_cast<uint8_t>(c >> 24)});
+    }
+  std::vector<Bytes> entries(51);
+  entries[0] = pictureEntry(solidPng(24, 24, 0xE0182848));
+  entries[1] = pictureEntry(pngOf(kCellW * kLabels, kCellH * kStates, cells, true));
+  const std::map<int, const char*> tips = {{4, "Load"},      {7, "Config"}, {40, "Hide"},
+                                           {41, "Skip all"}, {42, "Skip"},  {45, "Auto"},
+                                           {46, "Voice"},    {47, "Log"},   {50, "Save"}};
+  for (const auto& [entry, text] : tips)
+    entries[static_cast<size_t>(entry)] = storedEntry(bytesOf(text));
+  return entries;
+}
+
 void writeStartupPictures(const std::string& gameFolder, const GamePictures& extra) {
   GamePictures all;
   all.layer[kSystemPartsPicture] = solidPng(8, 8, 0xFF404040);
@@ -84,6 +107,7 @@ void writeStartupPictures(const std::string& gameFolder, const GamePictures& ext
   for (const auto& [number, png] : extra.layer) all.layer[number] = png;
   writeArchiveOf(gameFolder + "/gall0.dat", all.event);
   writeArchiveOf(gameFolder + "/pall0.dat", all.layer);
+  if (extra.helpArchive) writeArchive(gameFolder + "/thelp.dat", helpArchiveEntries());
 }
 
 }  // namespace pendrelo::testing

@@ -21,9 +21,14 @@ Bytes pictureEntry(const Bytes& png);
 // Pictures by number: event pictures go to "gall%d.dat", layer pictures to "pall%d.dat".
 struct GamePictures {
   std::map<int, Bytes> event, layer;  // PNG streams
+  bool helpArchive = true;  // write "thelp.dat" (the message box's pictures, the tooltips)
 };
+// The help archive: entry 0 the box frame (24 x 24 of 8 x 8 tiles), entry 1 the button cells
+// (4 labels x 3 states of 96 x 34, each state its own colour), and tooltip texts at the entries
+// the system buttons name.
+std::vector<Bytes> helpArchiveEntries();
 // The small start-up pictures, with `extra` added (or replacing them), written into the game
-// folder's picture archives.
+// folder's picture archives, and the help archive.
 void writeStartupPictures(const std::string& gameFolder, const GamePictures& extra = {});
 
 }  // namespace pendrelo::testing

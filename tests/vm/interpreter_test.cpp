@@ -215,8 +215,8 @@ TEST(Interpreter, UnsupportedCommandsConsumeTheirOperandsAndSaySoOnce) {
   VmRig r;
   r.load(R"(
 label 0
-  message_box "題", w[3] + 1
-  message_box "題", 2
+  open_url "題"
+  open_url "題"
   nop_160 1, 2, 3, 4, 5, 0x1234
   w[1] = 5
   end
@@ -224,7 +224,7 @@ label 0
   ::testing::internal::CaptureStderr();
   r.run();
   std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "opcode 236 is not supported yet\n");
+  EXPECT_EQ(err, "opcode 82 is not supported yet\n");
   EXPECT_EQ(r.word(1), 5);
   EXPECT_EQ(r.fatalCode(), -1);
 }

@@ -160,13 +160,40 @@ void HeadlessHost::present(const PictureView& picture, Rect rect) {
 
 Answer HeadlessHost::messageBox(std::string_view caption, std::string_view text, Buttons buttons) {
   Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
+  std::string word;
   if (!script_.answers.empty()) {
-    const std::string word = script_.answers.front();
+    word = script_.answers.front();
     script_.answers.pop_front();
-    if (buttons == Buttons::YesNo) answer = word == "no" ? Answer::No : Answer::Yes;
+  } else if (!script_.timedAnswers.empty()) {
+    // A system box stands in for the game's box (no help archive): the timed answer is its.
+    word = script_.timedAnswers.front().word;
+    script_.timedAnswers.pop_front();
   }
+  if (buttons == Buttons::YesNo && !word.empty()) answer = word == "no" ? Answer::No : Answer::Yes;
   boxes_.push_back(RecordedBox{std::string(caption), std::string(text), buttons, answer});
   return answer;
+}
+
+bool HeadlessHost::scriptedBoxAnswer(std::string& word) {
+  word.clear();
+  if (!script_.answers.empty()) {
+    word = script_.answers.front();
+    script_.answers.pop_front();
+    return true;
+  }
+  if (script_.timedAnswers.empty()) return true;  // unanswered boxes get their first button
+  if (nowMs() < script_.timedAnswers.front().time) return false;
+  word = script_.timedAnswers.front().word;
+  script_.timedAnswers.pop_front();
+  return true;
+}
+
+void HeadlessHost::warpPointer(int32_t x, int32_t y) {
+  Message m;
+  m.kind = MsgKind::MouseMove;
+  m.x = x;
+  m.y = y;
+  events_.post(m);
 }
 
 bool HeadlessHost::acquireInstanceLock(uint32_t timeoutMs) {

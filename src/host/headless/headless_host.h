@@ -62,6 +62,8 @@ class HeadlessHost : public Host {
   }
 
   Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
+  bool scriptedBoxAnswer(std::string& word) override;
+  void warpPointer(int32_t x, int32_t y) override;
 
   bool acquireInstanceLock(uint32_t timeoutMs) override;
   std::string tempFolder() override;

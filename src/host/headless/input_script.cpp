@@ -153,7 +153,12 @@ struct LineParser {
     if (kind == "minimise") return simple(MsgKind::SizeMinimised);
     if (kind == "shot") return fileEvent(ScriptEvent::Kind::Shot);
     if (kind == "dump") return fileEvent(ScriptEvent::Kind::Dump);
-    if (kind == "answer") return answer(2);
+    if (kind == "answer") {
+      if (!answer(2)) return false;
+      script.answers.pop_back();
+      script.timedAnswers.push_back({time, words[2]});
+      return true;
+    }
     error = "unknown event '" + kind + "'";
     return false;
   }

@@ -25,6 +25,12 @@ struct InputScript {
   // The wall clock (seconds since 1970) at virtual time 0, set by a "clock SECONDS" line; the
   // real time when the script sets none.
   std::optional<int64_t> wallClock;
+  // "TIME answer WORD": answers the game's own message box once the clock reaches TIME.
+  struct TimedAnswer {
+    uint32_t time = 0;
+    std::string word;
+  };
+  std::deque<TimedAnswer> timedAnswers;
 };
 
 // Parses a script; on a bad line returns false with "LINE: why" in error.

@@ -185,6 +185,13 @@ ScreenSize SdlHost::screenSize() {
   return {mode.w, mode.h};
 }
 
+void SdlHost::warpPointer(int32_t x, int32_t y) {
+  if (!window_) return;
+  Viewport v = viewport();
+  SDL_WarpMouseInWindow(window_.get(), v.x + x * v.scale + v.scale / 2,
+                        v.y + y * v.scale + v.scale / 2);
+}
+
 Viewport SdlHost::viewport() const {
   int w = kPictureWidth * scale_, h = kPictureHeight * scale_;
   if (presenter_) presenter_->outputSize(w, h);

@@ -55,6 +55,7 @@ class SdlHost final : public Host {
   void present(const PictureView& picture, Rect rect) override;
 
   Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
+  void warpPointer(int32_t x, int32_t y) override;
 
   bool acquireInstanceLock(uint32_t timeoutMs) override;
   std::string tempFolder() override;
