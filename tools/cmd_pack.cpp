@@ -1,12 +1,14 @@
 // pack OUT [KIND] FILE... : builds an archive with one entry per FILE ("-" for an empty slot).
 // A kind option applies to the files after it: --lzss (the default), --stored, --picture (a PNG
-// file, flag bit 3) or --sound[=LOOP] (no packed header: the 4-byte loop point, then the file).
+// file, flag bit 3), --sound[=LOOP] (no packed header: the 4-byte loop point, then the file) or
+// --anim (a frame list naming PNG parts, packed as an LZSS animation entry).
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "anim_list.h"
 #include "asm_files.h"
 #include "base/le.h"
 #include "commands.h"
@@ -23,7 +25,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Kind { Lzss, Stored, Picture, Sound };
+enum class Kind { Lzss, Stored, Picture, Sound, Anim };
 
 struct EntryKind {
   Kind kind = Kind::Lzss;
@@ -37,6 +39,8 @@ bool parseKind(const std::string& option, EntryKind& kind) {
     kind = {Kind::Stored};
   else if (option == "--picture")
     kind = {Kind::Picture};
+  else if (option == "--anim")
+    kind = {Kind::Anim};
   else if (option == "--sound")
     kind = {Kind::Sound};
   else if (option.rfind("--sound=", 0) == 0) {
@@ -65,6 +69,7 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
       storeLe32(entry.data(), kind.loopPoint);
       std::copy(data.begin(), data.end(), entry.begin() + 4);
       break;
+    case Kind::Anim:
     case Kind::Lzss: {
       if (data.size() > kMaxUnpackedLength) {
         why = "larger than the engine loads as LZSS data; pack it --stored";
@@ -91,7 +96,7 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
 
 int usage() {
   std::fprintf(stderr,
-               "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] "
+               "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]|--anim] "
                "FILE...\n");
   return 2;
 }
@@ -110,7 +115,11 @@ int runPack(const Args& args) {
     }
     Bytes data, entry;
     std::string why;
-    if (arg != "-" && !readBinaryFile(arg, data)) {
+    if (arg != "-" && kind.kind == Kind::Anim && !buildAnimData(arg, data, why)) {
+      std::fprintf(stderr, "pack: %s: %s\n", arg.c_str(), why.c_str());
+      return 1;
+    }
+    if (arg != "-" && kind.kind != Kind::Anim && !readBinaryFile(arg, data)) {
       std::fprintf(stderr, "pack: cannot read %s\n", arg.c_str());
       return 1;
     }

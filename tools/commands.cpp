@@ -11,15 +11,17 @@ int runDisasm(const Args& args);
 int runOpcodes(const Args& args);
 int runSaveInfo(const Args& args);
 int runPlay(const Args& args);
+int runAnimInfo(const Args& args);
 
 const std::vector<Command>& commands() {
   static const std::vector<Command> table = {
       {"list", "list ARCHIVE                      one line INDEX<TAB>SIZE per entry", runList},
       {"extract", "extract ARCHIVE INDEX OUT [--raw] write one entry, decoded", runExtract},
       {"pack",
-       "pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] FILE...  build an archive ('-': "
-       "empty slot)",
+       "pack OUT [--lzss|--stored|--picture|--sound[=LOOP]|--anim] FILE...  build an archive "
+       "('-': empty slot; --anim: frame lists)",
        runPack},
+      {"anim-info", "anim-info ARCHIVE INDEX  an animation entry's frames and parts", runAnimInfo},
       {"play", "play ARCHIVE INDEX OUT.wav        decode a sound entry as the engine plays it",
        runPlay},
       {"asm", "asm SOURCE OUT | asm --archive OUT SOURCE...  assemble scenario source", runAsm},
