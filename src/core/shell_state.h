@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/menu_state.h"
+
 #include "host/host.h"
 
 namespace pendrelo {
@@ -64,6 +66,7 @@ struct ShellState {
   bool pictureView = false;
   bool inGame = false;
   bool menuOpen = false;
+  MenuState menu;
   bool demoSection = false;
   bool demoSkippable = false;
   bool skipRequest = false;

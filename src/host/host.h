@@ -155,6 +155,10 @@ class Host {
   virtual std::string currentFolder() = 0;
   // Processor feature word: bit 0 MMX, bit 1 SSE, bit 2 SSE2, bit 3 3DNow!.
   virtual uint32_t cpuFeatures() = 0;
+  // Hands an address or a file to the desktop's opener (help pages, web links). The engine
+  // has already checked the target (platform/safe_open.h); false when it could not be handed
+  // over. The opener runs on its own; nothing waits for it.
+  virtual bool openExternal(std::string_view target) = 0;
   // The number of the last failed system call (the "%ld" of the fatal prefix).
   virtual long lastError() = 0;
 };

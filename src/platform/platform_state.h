@@ -2,6 +2,7 @@
 // folders. Folders are native (UTF-8) paths.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "platform/settings_hive.h"
@@ -16,6 +17,8 @@ struct PlatformState {
 
   Hive machineHive;  // the installer's values and the installation entry (never written)
   Hive userHive;     // the player's settings
+
+  std::vector<std::string> opened;  // what was handed to the desktop's opener, in order
 
   WriteFault writeFault;  // tests make the engine's file writes fail here
 };

@@ -1,6 +1,7 @@
 #include "shell/confirmation.h"
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/reporters.h"
 #include "sound/sound.h"
 #include "text/message_window.h"
@@ -48,9 +49,15 @@ int onYes(Engine& e) {
 
 }  // namespace
 
+// The menu is greyed while the box asks; a confirmed quit leaves it greyed.
 int confirmRequest(Engine& e) {
   ShellState& s = e.st.shell;
-  if (confirm(e, confirmationCode(s.pendingRequest)) == 1) return onYes(e);
+  disableAllMenus(e);
+  if (confirm(e, confirmationCode(s.pendingRequest)) == 1) {
+    if (s.pendingRequest != kRequestQuit) restoreAllMenus(e);
+    return onYes(e);
+  }
+  restoreAllMenus(e);
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;
   return 1;

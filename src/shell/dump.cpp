@@ -109,6 +109,25 @@ nlohmann::ordered_json stageDump(Engine& e) {
   return j;
 }
 
+// The menu bar as the player sees it: each item's command and whether it can be chosen.
+nlohmann::ordered_json menuDump(Engine& e) {
+  nlohmann::ordered_json items = nlohmann::ordered_json::array();
+  for (const MenuTopItem& top : e.st.shell.menu.bar) {
+    nlohmann::ordered_json t = {{"text", sjis::toUtf8(top.text)}, {"enabled", top.enabled}};
+    if (top.command != 0) t["command"] = top.command;
+    nlohmann::ordered_json sub = nlohmann::ordered_json::array();
+    for (const MenuItem& it : top.items)
+      sub.push_back({{"command", it.command},
+                     {"text", sjis::toUtf8(it.text)},
+                     {"enabled", it.enabled && top.enabled}});
+    if (!top.items.empty()) t["items"] = sub;
+    items.push_back(t);
+  }
+  const MenuState& m = e.st.shell.menu;
+  return {{"bar", items},
+          {"buttonBar", std::vector<uint8_t>(m.buttonBar.begin(), m.buttonBar.end())}};
+}
+
 }  // namespace
 
 std::string dumpJson(Engine& e) {
@@ -146,6 +165,8 @@ std::string dumpJson(Engine& e) {
   j["saves"] = savesDump(e);
   j["sound"] = soundDump(e);
   j["stage"] = stageDump(e);
+  j["menu"] = menuDump(e);
+  j["opened"] = e.st.platform.opened;
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

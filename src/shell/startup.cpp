@@ -2,6 +2,7 @@
 
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/report_texts.h"
 #include "core/reporters.h"
 #include "core/startup_timings.h"
@@ -59,6 +60,7 @@ bool createWindowAndTimer(Engine& e) {
     return false;
   }
   e.st.shell.windowCreated = true;
+  createMainMenu(e);
   e.st.shell.menuBarShown = !e.st.shell.fullScreen;
   if (!e.host.setTimer(kFrameTimerId, kFrameTimerMs)) {
     fatalError(e, FatalCode::TimerStart);

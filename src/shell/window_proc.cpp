@@ -1,6 +1,7 @@
 #include "shell/window_proc.h"
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "graphics/compose.h"
 #include "graphics/transition.h"
 #include "input/click_wait.h"
@@ -37,6 +38,20 @@ void onSysKeyDown(Engine& e, const host::Message& m) {
     return;
   }
   clearFlagsForMenu(e);
+}
+
+// A greyed item cannot be chosen, whichever carrier drew the bar.
+void onCommand(Engine& e, int32_t command) {
+  if (menuItemEnabled(e, command)) {
+    int mouse = e.st.persist.config.mouse;
+    if (mouse == 2 || mouse == 5) e.st.input.cancel_held = e.st.input.click_flag = false;
+    menuCommand(e, command);
+  }
+  // menuCommand starts from cleared flags, so a click now is the one "設定" sets to finish
+  // the typing; clearing it here would make that command do nothing at all.
+  bool finishTyping = e.st.input.click_flag;
+  clearFlagsForMenu(e);
+  e.st.input.click_flag = finishTyping;
 }
 
 void onActivate(Engine& e) {
@@ -113,7 +128,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       clearFlagsForMenu(e);
       return 0;
     case MsgKind::Command:
-      clearFlagsForMenu(e);
+      onCommand(e, m.code);
       return 1;
     case MsgKind::User:
       if (m.code == kLogScrollRepeat) logScrollStep(e);

@@ -85,8 +85,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"query_73", "EE", cmdQuery},                        // 73
     {"bgm_forget", "", cmdBgmForget},                    // 74
     {"nop_75", "", cmdConsumeOnly},                      // 75
-    {"menu_insert", "E", nullptr},                       // 76
-    {"menu_delete", "E", nullptr},                       // 77
+    {"menu_insert", "E", cmdMenuInsert},                 // 76
+    {"menu_delete", "E", cmdMenuDelete},                 // 77
     {"background_hair", "E", cmdBackgroundHair},         // 78
     {"nop_79", "E", cmdConsumeOnly},                     // 79
     {"nop_80", "EE", cmdConsumeOnly},                    // 80
@@ -97,8 +97,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_85", "E", cmdConsumeOnly},                     // 85
     {"nop_86", "EE", cmdConsumeOnly},                    // 86
     {"nop_87", "E", cmdConsumeOnly},                     // 87
-    {"demo_begin", "E", nullptr},                        // 88
-    {"demo_end", "", nullptr},                           // 89
+    {"demo_begin", "E", cmdDemoBegin},                   // 88
+    {"demo_end", "", cmdDemoEnd},                        // 89
     {"random", "E", cmdRandom},                          // 90
     {"scene_flag", "E", cmdSceneFlag},                   // 91
     {"query_92", "", cmdQuery},                          // 92

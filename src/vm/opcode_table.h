@@ -225,4 +225,10 @@ int32_t cmdShow(Engine& e, const Operands& ops);
 int32_t cmdShowOnPage(Engine& e, const Operands& ops);
 int32_t cmdShowShake(Engine& e, const Operands& ops);
 
+// shell/menu_commands.cpp: the inserted menu items and the demo sections.
+int32_t cmdMenuInsert(Engine& e, const Operands& ops);
+int32_t cmdMenuDelete(Engine& e, const Operands& ops);
+int32_t cmdDemoBegin(Engine& e, const Operands& ops);
+int32_t cmdDemoEnd(Engine& e, const Operands& ops);
+
 }  // namespace pendrelo

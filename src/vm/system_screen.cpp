@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/reporters.h"
 #include "graphics/pool.h"
 #include "graphics/thumbnail.h"
@@ -50,8 +51,9 @@ void makeThumbnail(Engine& e) {
 
 void putContextAside(Engine& e) {
   VmState& vm = e.st.vm;
-  // Greying the menu items and the movie position join here with their subsystems, as does
-  // the message window's layout state.
+  // The menu items are greyed while a system screen is up; the movie position joins here with
+  // the movies, as does the message window's layout state.
+  updateMenuItems(e, 0, 0, 0, -1, -1);
   vm.screenSavedVoicePending = vm.voicePending;
   vm.screenSavedSelectionMode = e.st.input.selectionMode;
   vm.screenSavedExtrasMode = vm.extrasMode;

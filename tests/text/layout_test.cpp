@@ -219,7 +219,6 @@ TEST(Typing, WaitsPerCharacterButNotForNamesSpacesOrInstantText) {
     in.rightDown = row.rightDown;
     in.auto_mode = row.autoMode;
     e.st.vm.resume_to_mark = row.resume;
-    typedCount = 0;
     appendPendingLine(e, sjis::fromUtf8("【名前】"), 0, 0);
     appendPendingLine(e, sjis::fromUtf8("あい　う"), 0, 0);
     showMessage(e, 0, ShowMode::Scenario, ShowOptions{false, row.instantShow});

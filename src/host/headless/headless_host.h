@@ -9,6 +9,7 @@
 //   [x] glyphs through the rasteriser the SDL host shares
 //   [x] sound: the eight rings played on the virtual clock, the sound service run at every
 //       100 ms of virtual time, and the mix written to --audio-out as a WAV file
+//   [x] the desktop opener: requests recorded, nothing opened
 //   [ ] movies: added with the subsystem that needs them
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
@@ -70,6 +71,11 @@ class HeadlessHost : public Host {
   std::string currentFolder() override;
   uint32_t cpuFeatures() override { return 0x7; }
   long lastError() override { return 0; }
+  // Opens nothing: the request is recorded, so tests see what would have been opened.
+  bool openExternal(std::string_view target) override {
+    opened_.emplace_back(target);
+    return true;
+  }
 
   bool openAudio() override;
   void closeAudio() override;
@@ -83,6 +89,7 @@ class HeadlessHost : public Host {
   // Completes the WAV file now (it is also completed when the host goes away).
   bool finishAudioOut() { return audioOut_.finish(); }
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
+  const std::vector<std::string>& opened() const { return opened_; }
   // The last presented picture, top row first, B,G,R.
   const std::vector<uint8_t>& frame() const { return frame_; }
   bool writeScreenshot(const std::string& path) const;
@@ -107,6 +114,7 @@ class HeadlessHost : public Host {
   WindowStatus window_;
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
+  std::vector<std::string> opened_;
   InstanceLock lock_;
   GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;

@@ -125,6 +125,18 @@ struct LineParser {
     add(m);
     return true;
   }
+  bool menuEvent() {
+    int32_t command;
+    if (words.size() < 3 || !toInt(words[2], command)) {
+      error = "expected a menu command number";
+      return false;
+    }
+    Message m;
+    m.kind = MsgKind::Command;
+    m.code = command;
+    add(m);
+    return true;
+  }
   bool answer(size_t at) {
     if (words.size() <= at || (words[at] != "yes" && words[at] != "no" && words[at] != "ok")) {
       error = "answer needs yes, no or ok";
@@ -159,6 +171,7 @@ struct LineParser {
       script.timedAnswers.push_back({time, words[2]});
       return true;
     }
+    if (kind == "menu") return menuEvent();
     error = "unknown event '" + kind + "'";
     return false;
   }

@@ -62,6 +62,7 @@ class SdlHost final : public Host {
   std::string currentFolder() override;
   uint32_t cpuFeatures() override;
   long lastError() override;
+  bool openExternal(std::string_view target) override;
   bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
     return glyphs_.rasterize(request, out);
   }
