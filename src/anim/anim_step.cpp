@@ -4,6 +4,7 @@
 
 #include "anim/anim.h"
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/pump.h"
 #include "graphics/compose.h"
 #include "input/skip.h"
@@ -125,12 +126,14 @@ void animPlayOnce(Engine& e, int ch) {
   AnimChannel& c = e.st.anim.channels[static_cast<size_t>(ch)];
   if (c.frameCount <= 0) return;
   c.current = c.frameCount;
+  menusOff(e);
   const uint32_t firstDraw = c.drawCount;
   for (;;) {
     animStep(e);
     if (c.current == c.frameCount - 1 || c.current == -1) break;
     if (c.drawCount - firstDraw >= kPlayOnceMaxDraws || !waitPass(e)) break;
   }
+  menusRestore(e);
   c.current = -1;
 }
 
