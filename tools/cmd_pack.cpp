@@ -3,12 +3,14 @@
 // A kind option applies to the files after it: --lzss (the default), --stored, --picture (a PNG
 // file, flag bit 3), --sound[=LOOP] (no packed header: the 4-byte loop point, then the file) or
 // --movie (no packed header: 6 bytes the engine skips, then the MPEG system stream).
+// --anim (a frame list naming PNG parts, packed as an LZSS animation entry).
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "anim_list.h"
 #include "asm_files.h"
 #include "base/le.h"
 #include "commands.h"
@@ -26,7 +28,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Kind { Lzss, Stored, Picture, Sound, Movie };
+enum class Kind { Lzss, Stored, Picture, Sound, Movie, Anim };
 
 constexpr size_t kMoviePrefixBytes = 6;
 
@@ -42,6 +44,8 @@ bool parseKind(const std::string& option, EntryKind& kind) {
     kind = {Kind::Stored};
   else if (option == "--picture")
     kind = {Kind::Picture};
+  else if (option == "--anim")
+    kind = {Kind::Anim};
   else if (option == "--sound")
     kind = {Kind::Sound};
   else if (option == "--movie")
@@ -76,6 +80,7 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
       entry.assign(kMoviePrefixBytes, 0);
       entry.insert(entry.end(), data.begin(), data.end());
       break;
+    case Kind::Anim:
     case Kind::Lzss: {
       if (data.size() > kMaxUnpackedLength) {
         why = "larger than the engine loads as LZSS data; pack it --stored";
@@ -102,7 +107,8 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
 
 int usage() {
   std::fprintf(stderr,
-               "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]|--movie] "
+               "usage: pendrelo-tool pack OUT "
+               "[--lzss|--stored|--picture|--sound[=LOOP]|--movie|--anim] "
                "FILE... | pack OUT EXPORTED_FOLDER\n");
   return 2;
 }
@@ -122,7 +128,11 @@ int runPack(const Args& args) {
     }
     Bytes data, entry;
     std::string why;
-    if (arg != "-" && !readBinaryFile(arg, data)) {
+    if (arg != "-" && kind.kind == Kind::Anim && !buildAnimData(arg, data, why)) {
+      std::fprintf(stderr, "pack: %s: %s\n", arg.c_str(), why.c_str());
+      return 1;
+    }
+    if (arg != "-" && kind.kind != Kind::Anim && !readBinaryFile(arg, data)) {
       std::fprintf(stderr, "pack: cannot read %s\n", arg.c_str());
       return 1;
     }

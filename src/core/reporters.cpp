@@ -85,6 +85,12 @@ int warningText(Engine& e, std::string_view text) {
   return pumpStep(e);
 }
 
+int uncaptionedText(Engine& e, std::string_view text) {
+  record(e, "warning", 0, std::string(text));
+  e.host.messageBox("", sjis::toUtf8(text), host::Buttons::Ok);
+  return pumpStep(e);
+}
+
 namespace {
 
 // Confirmations and notices are asked in the game's own box; without its pictures the system

@@ -25,6 +25,7 @@
 // shutdown in shell/game_loop.cpp and shell/startup.cpp) needs no hook: the shell is the top.
 #include "shell/connect_subsystems.h"
 
+#include "anim/anim.h"
 #include "core/engine.h"
 #include "input/click_wait.h"
 #include "input/key_waits.h"
@@ -157,7 +158,7 @@ void connectStage(Engine& e) {
 }
 
 void connectAnimation(Engine& e) {
-  e.st.input.hooks.animStep = nullptr;  // animation channels (src/anim) fill it
+  e.st.input.hooks.animStep = animStep;
 }
 
 void connectSystemButtons(Engine& e) {

@@ -1,5 +1,6 @@
 #include "stage/background.h"
 
+#include "anim/anim.h"
 #include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
@@ -71,6 +72,7 @@ void redrawBackground(Engine& e, const Surface& buffer, const Rect& rect) {
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant) {
   StageState& s = e.st.stage;
   resetStageLayers(e);
+  animClearDrawLists(e);
   bool hair = hairVariant && e.st.persist.config.hair != 0;
   if (!loadEventPicture(e, picture + offset + (hair ? 1 : 0), true, s.background_picture)) return;
   s.previous_background_code = s.background_code;
@@ -97,6 +99,7 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
   s.screen_state = 1;
   clearButtons(e, 0);
   dropAllSlots(e);
+  animClearDrawLists(e);
   if (s.background_code != picture + 20 || s.event_picture.empty()) {
     if (!loadEventPicture(e, picture, false, s.event_picture)) return;
     s.background_code = picture + 20;

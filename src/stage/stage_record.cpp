@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "anim/anim.h"
 #include "base/le_span.h"
 #include "core/engine.h"
 #include "graphics/buffers.h"
@@ -95,15 +96,6 @@ void restoreStageSlots(Engine& e, std::span<const uint8_t> r) {
   if (s.stage_count == 0) return;
   reloadSlotPictures(e);
   redrawStage(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight}, true);
-}
-
-// The animation channels belong to an issue of their own; until it exists the record holds
-// their "none" values: no request, no frame.
-void captureMissingSubsystems(std::span<uint8_t> r) {
-  for (size_t c = 0; c < kAnimChannels; ++c) {
-    putI16(r, kAnimRequests + 8 * c, -1);
-    putI16(r, kAnimCurrent + 2 * c, -1);
-  }
 }
 
 // The movie: its number and the position it had got to, as two 32-bit halves.
@@ -232,9 +224,10 @@ void stageCapture(Engine& e, std::span<uint8_t> r) {
   putI16(r, kPreviousCode, s.previous_background_code);
   putI16(r, kSheetCode, s.button_sheet_code > 0 ? s.button_sheet_code : kNoSheet);
   captureStageSlots(e, r);
-  captureMissingSubsystems(r);
   captureEffects(e, r);
   captureMovie(e, r);
+  animCapture(e, r.subspan(kAnimRequests, kAnimRequestBytes),
+              r.subspan(kAnimCurrent, kAnimCurrentBytes));
   putI16(r, kOverlay, s.overlayNumber);
   putI16(r, kScreenLook, screenLookOf(e));
   putI16(r, kTint, s.stage_tint);
@@ -496,8 +489,8 @@ bool stageRestore(Engine& e, std::span<const uint8_t> r) {
   s.stage_tint = getI16(r, kTint);
   restoreStageSlots(e, r);
   restoreEffects(e, r);
-  // The animation channels are restored here by their own subsystem; the record keeps their
-  // fields.
+  animRestore(e, r.subspan(kAnimRequests, kAnimRequestBytes),
+              r.subspan(kAnimCurrent, kAnimCurrentBytes));
   g.scenePending = false;
   g.lastChangeHalf = false;
   e.st.vm.resume_to_mark = false;

@@ -51,11 +51,11 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"layer_deferred", "EEEEE", cmdLayerDeferred},       // 39
     {"layer_remove", "EE", cmdLayerRemove},              // 40
     {"scroll_overlay", "EEEEEEEEEEE", cmdScrollOver},    // 41
-    {"anim_start", "EE", nullptr},                       // 42
-    {"anim_rewind", "E", nullptr},                       // 43
-    {"anim_end", "E", nullptr},                          // 44
-    {"anim_stop", "E", nullptr},                         // 45
-    {"anim_wait", "E", nullptr},                         // 46
+    {"anim_start", "EE", cmdAnimStart},                  // 42
+    {"anim_rewind", "E", cmdAnimRewind},                 // 43
+    {"anim_end", "E", cmdAnimStopAtEnd},                 // 44
+    {"anim_stop", "E", cmdAnimStop},                     // 45
+    {"anim_wait", "E", cmdAnimPlayOnce},                 // 46
     {"clear_background", "", cmdBgClear},                // 47
     {"fill_background", "EE", cmdBgFill},                // 48
     {"clear_stage", "EE", cmdClearStage},                // 49
@@ -100,7 +100,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"demo_begin", "E", cmdDemoBegin},                   // 88
     {"demo_end", "", cmdDemoEnd},                        // 89
     {"random", "E", cmdRandom},                          // 90
-    {"scene_flag", "E", nullptr},                        // 91
+    {"scene_flag", "E", cmdSceneFlag},                   // 91
     {"query_92", "", cmdQuery},                          // 92
     {"fade_out_93", "E", cmdFadeOutBlack},               // 93
     {"fade_in_94", "E", cmdFadeIn},                      // 94
@@ -200,7 +200,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"noise_play_refresh", "E", cmdNoisePlayIn},         // 188
     {"fade_out_half_white", "E", cmdFadeOutHalfWhite},   // 189
     {"fade_in_half_190", "E", cmdFadeInHalf},            // 190
-    {"anim_start_alt", "EEE", nullptr},                  // 191
+    {"anim_start_alt", "EEE", cmdAnimStartAlt},          // 191
     {"button_thumbnail", "EEEE", cmdButtonThumbnail},    // 192
     {"box_in", "EEEE", cmdBoxIn},                        // 193
     {"fast_forward_stop", "", cmdFastForwardStop},       // 194
@@ -250,7 +250,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_238", "E", cmdConsumeOnly},                    // 238
     {"invalid_239", "", cmdInvalid},                     // 239
     {"filter_screen", "E", cmdFilterScreen},             // 240
-    {"anim_clear_241", "EEEEEEEEEE", nullptr},           // 241
+    {"anim_clear_241", "EEEEEEEEEE", cmdAnimClear},      // 241
     {"nop_242", "E", cmdConsumeOnly},                    // 242
     {"stage_tint", "E", cmdStageTint},                   // 243
     {"volume_slider", "EE", cmdVolumeSlider},            // 244

@@ -213,6 +213,18 @@ int32_t cmdSliderValue(Engine& e, const Operands& ops);
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
 int32_t cmdMessageBox(Engine& e, const Operands& ops);
 
+// Animation channels (anim/anim_commands.cpp).
+int32_t cmdAnimStart(Engine& e, const Operands& ops);
+int32_t cmdAnimStartAlt(Engine& e, const Operands& ops);
+int32_t cmdAnimRewind(Engine& e, const Operands& ops);
+int32_t cmdAnimStopAtEnd(Engine& e, const Operands& ops);
+int32_t cmdAnimStop(Engine& e, const Operands& ops);
+int32_t cmdAnimPlayOnce(Engine& e, const Operands& ops);
+int32_t cmdAnimClear(Engine& e, const Operands& ops);
+
+// Scene flags (persist/scene_flags.cpp).
+int32_t cmdSceneFlag(Engine& e, const Operands& ops);
+
 int32_t cmdShow(Engine& e, const Operands& ops);
 int32_t cmdShowOnPage(Engine& e, const Operands& ops);
 int32_t cmdShowShake(Engine& e, const Operands& ops);
