@@ -7,7 +7,9 @@ ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD_PACKAGES=(build-essential cmake ninja-build pkg-config ccache
   libsdl2-dev libx11-dev libfreetype-dev libfontconfig-dev fonts-ipafont
   libpng-dev libdeflate-dev zlib1g-dev nlohmann-json3-dev libogg-dev libvorbis-dev
-  vorbis-tools espeak-ng sox)
+  libcurl4-openssl-dev
+  vorbis-tools espeak-ng sox
+  libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg)
 TEST_PACKAGES=(libgtest-dev googletest libbenchmark-dev libpixman-1-dev
   clang libclang-rt-14-dev xvfb xauth sound-theme-freedesktop)
 
@@ -75,8 +77,9 @@ make_fuzz_seeds() {
     "$tool" asm "$src" "$dir/fuzz_disassembler/$name" >/dev/null
     cp "$dir/fuzz_disassembler/$name" "$dir/fuzz_interpreter/$name"
   done
-  mkdir -p "$dir/fuzz_png"
+  mkdir -p "$dir/fuzz_png" "$dir/fuzz_version_file"
   cp "$ROOT"/fuzz/seeds/png/*.png "$dir/fuzz_png/"
+  cp "$ROOT"/fuzz/seeds/version_file/* "$dir/fuzz_version_file/"
   # Sound seeds: real Ogg Vorbis files of mixed rates (22.05 and 48 kHz take the refusal path)
   # behind a loop point of 0.
   mkdir -p "$dir/fuzz_sound"
@@ -86,6 +89,17 @@ make_fuzz_seeds() {
   done
   # Spliced pages that once made libogg move a negative length: the page walk must refuse them.
   cp "$ROOT"/fuzz/seeds/library-faults/sound-* "$dir/fuzz_sound/"
+  # Movie seeds: small MPEG-1 system streams made by the ffmpeg command, behind the 6-byte
+  # prefix; one with sound, one without.
+  mkdir -p "$dir/fuzz_movie"
+  if command -v ffmpeg >/dev/null; then
+    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=64x48:rate=10:duration=0.6 \
+      -f lavfi -i sine=duration=0.6 -c:v mpeg1video -c:a mp2 -ac 2 -f mpeg "$work/av.mpg"
+    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=96x64:rate=25:duration=0.4 \
+      -c:v mpeg1video -f mpeg "$work/v.mpg"
+    { printf '\0\0\0\0\0\0'; cat "$work/av.mpg"; } >"$dir/fuzz_movie/av"
+    { printf '\0\0\0\0\0\0'; cat "$work/v.mpg"; } >"$dir/fuzz_movie/video"
+  fi
   rm -rf "$work"
 }
 

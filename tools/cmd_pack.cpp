@@ -1,15 +1,20 @@
 // pack OUT [KIND] FILE... : builds an archive with one entry per FILE ("-" for an empty slot).
+// pack OUT FOLDER: the archive of a folder written by `export` (pack_folder.h).
 // A kind option applies to the files after it: --lzss (the default), --stored, --picture (a PNG
-// file, flag bit 3) or --sound[=LOOP] (no packed header: the 4-byte loop point, then the file).
+// file, flag bit 3), --sound[=LOOP] (no packed header: the 4-byte loop point, then the file) or
+// --movie (no packed header: 6 bytes the engine skips, then the MPEG system stream).
+// --anim (a frame list naming PNG parts, packed as an LZSS animation entry).
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "anim_list.h"
 #include "asm_files.h"
 #include "base/le.h"
 #include "commands.h"
+#include "pack_folder.h"
 #include "platform/atomic_file.h"
 #include "resource/archive_writer.h"
 #include "resource/file.h"
@@ -23,7 +28,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-enum class Kind { Lzss, Stored, Picture, Sound };
+enum class Kind { Lzss, Stored, Picture, Sound, Movie, Anim };
+
+constexpr size_t kMoviePrefixBytes = 6;
 
 struct EntryKind {
   Kind kind = Kind::Lzss;
@@ -37,8 +44,12 @@ bool parseKind(const std::string& option, EntryKind& kind) {
     kind = {Kind::Stored};
   else if (option == "--picture")
     kind = {Kind::Picture};
+  else if (option == "--anim")
+    kind = {Kind::Anim};
   else if (option == "--sound")
     kind = {Kind::Sound};
+  else if (option == "--movie")
+    kind = {Kind::Movie};
   else if (option.rfind("--sound=", 0) == 0) {
     const char* text = option.data() + 8;
     const char* end = option.data() + option.size();
@@ -65,6 +76,11 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
       storeLe32(entry.data(), kind.loopPoint);
       std::copy(data.begin(), data.end(), entry.begin() + 4);
       break;
+    case Kind::Movie:
+      entry.assign(kMoviePrefixBytes, 0);
+      entry.insert(entry.end(), data.begin(), data.end());
+      break;
+    case Kind::Anim:
     case Kind::Lzss: {
       if (data.size() > kMaxUnpackedLength) {
         why = "larger than the engine loads as LZSS data; pack it --stored";
@@ -91,8 +107,9 @@ bool makeEntry(const EntryKind& kind, const Bytes& data, Bytes& entry, std::stri
 
 int usage() {
   std::fprintf(stderr,
-               "usage: pendrelo-tool pack OUT [--lzss|--stored|--picture|--sound[=LOOP]] "
-               "FILE...\n");
+               "usage: pendrelo-tool pack OUT "
+               "[--lzss|--stored|--picture|--sound[=LOOP]|--movie|--anim] "
+               "FILE... | pack OUT EXPORTED_FOLDER\n");
   return 2;
 }
 
@@ -100,6 +117,7 @@ int usage() {
 
 int runPack(const Args& args) {
   if (args.size() < 2) return usage();
+  if (args.size() == 2 && isExportFolder(args[1])) return packExportFolder(args[0], args[1]);
   EntryKind kind;
   std::vector<Bytes> entries;
   for (size_t i = 1; i < args.size(); ++i) {
@@ -110,7 +128,11 @@ int runPack(const Args& args) {
     }
     Bytes data, entry;
     std::string why;
-    if (arg != "-" && !readBinaryFile(arg, data)) {
+    if (arg != "-" && kind.kind == Kind::Anim && !buildAnimData(arg, data, why)) {
+      std::fprintf(stderr, "pack: %s: %s\n", arg.c_str(), why.c_str());
+      return 1;
+    }
+    if (arg != "-" && kind.kind != Kind::Anim && !readBinaryFile(arg, data)) {
       std::fprintf(stderr, "pack: cannot read %s\n", arg.c_str());
       return 1;
     }

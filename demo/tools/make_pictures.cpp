@@ -1,9 +1,11 @@
-// Draws every picture of the demo game: the title, the backgrounds, the message-window frames,
-// the system and choice parts, the tile pattern, the filters and Mio's standing pictures.
+// Draws every picture of the demo game: the title, the backgrounds, the letter, the message-window
+// frames, the system and choice parts, the tile pattern, the filters, Mio's standing pictures and
+// the save and load screens.
 // Usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -67,8 +69,39 @@ Canvas buttonRows(const std::vector<const char*>& labels, int kW, int kH, int si
   return c;
 }
 
+// The name entry: a night-blue page with a frame around the name field and the table's area.
+Canvas nameBackground() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 600, rgb(16, 24, 56), rgb(6, 10, 26));
+  stars(c, 90, 110, 7);
+  centredText(c, gMincho, 26, "旅人の名前", 180, 84, rgb(255, 244, 226), rgb(0, 0, 0, 0.6f));
+  roundRect(c, 325, 50, 792, 112, 10, rgb(255, 255, 255, 0.10f));
+  roundRect(c, 106, 118, 794, 596, 10, rgb(255, 255, 255, 0.06f));
+  return c;
+}
+
+// The name entry's eight buttons in three states (88 x 24 cells) and, below them, the 25 x 25
+// highlight of the cell under the pointer.
+Canvas nameButtons() {
+  constexpr int kW = 88, kH = 24;
+  Canvas c(kW * 3, kH * 8 + 25);
+  const char* labels[8] = {"ひらがな",   "カタカナ", "漢字",     "キーボード",
+                           "デフォルト", "クリア",   "一字消す", "決定"};
+  for (int row = 0; row < 8; ++row)
+    for (int state = 0; state < 3; ++state) {
+      int x = state * kW, y = row * kH, dy = state == 2 ? 1 : 0;
+      Colour top = state == 0 ? rgb(40, 36, 70, 0.85f) : rgb(255, 214, 150, 0.95f);
+      Colour bottom = state == 0 ? rgb(20, 18, 40, 0.9f) : rgb(220, 120, 80, 0.95f);
+      roundRectGradient(c, x + 2.f, y + 1.f + dy, x + kW - 2.f, y + kH - 1.f, 6, top, bottom);
+      Colour ink = state == 0 ? rgb(255, 244, 226) : rgb(60, 20, 20);
+      centredText(c, gGothic, 14, labels[row], x + kW / 2, y + 18 + dy, ink, rgb(0, 0, 0, 0.3f));
+    }
+  roundRect(c, 1, kH * 8 + 1, 24, kH * 8 + 24, 4, rgb(255, 214, 150, 0.45f));
+  return c;
+}
+
 Canvas titleButtons() {
-  return buttonRows({"はじめから", "おわる", "せってい"}, 240, 50, 24);
+  return buttonRows({"はじめから", "おわる", "せってい", "つづきから"}, 240, 50, 24);
 }
 
 // The configuration screen's switches (on, off) and its way back.
@@ -157,6 +190,50 @@ Canvas nightSea() {
       float d = std::abs(y - (186 - (610 - x) * 0.05f)) / spread;
       if (d < 1) c.blend(x, y, rgb(255, 240, 190), 0.35f * (1 - d) * (x / 610.f));
     }
+  return c;
+}
+
+// The old letter, a tall sheet (800 x 1800) that the story rolls up through the screen: ruled
+// paper, a greeting, the lines, and the sender at the foot.
+Canvas letter() {
+  Canvas c(800, 1800, rgb(0, 0, 0));
+  verticalGradient(c, 0, 1800, rgb(236, 224, 196), rgb(214, 196, 160));
+  for (int y = 0; y < 1800; y += 3)  // the paper's grain
+    for (int x = (y * 29) % 41; x < 800; x += 57 + (y % 7) * 5)
+      rect(c, x, y, x + 9, y + 1, rgb(120, 90, 60, 0.06f));
+  roundRect(c, 70, 60, 730, 1740, 8, rgb(255, 255, 255, 0.10f), 20);
+  for (int y = 260; y < 1640; y += 64) rect(c, 100, y + 16, 700, y + 17, rgb(150, 110, 80, 0.5f));
+  const Colour ink = rgb(52, 36, 40), shade = rgb(236, 224, 196, 0.0f);
+  centredText(c, gMincho, 40, "灯台守さま", 400, 180, ink, shade);
+  const char* lines[] = {"長いあいだ、お便りもせずにごめんなさい。",
+                         "港を離れてから、幾つもの冬が過ぎました。",
+                         "夜になると、今でも岬の灯りを思い出します。",
+                         "荒れた海の上で、あの光だけが道しるべでした。",
+                         "あなたが毎晩ともしてくれた灯りのおかげで、",
+                         "わたしは迷わずに生きてこられました。",
+                         "",
+                         "いつか、この手紙が届く日が来たら、",
+                         "どうか灯台に灯りをともしてください。",
+                         "沖からその光が見えたなら、",
+                         "わたしはきっと、帰る場所を見つけられます。",
+                         "",
+                         "この灯りが見えたら、",
+                         "帰る場所はここにあります。",
+                         "",
+                         "ずっと、あなたの灯りを見ています。",
+                         "",
+                         "",
+                         "",
+                         "",
+                         ""};
+  int y = 260;
+  for (const char* line : lines) {
+    if (*line != 0) drawText(&c, gMincho, 30, line, 120, y + 8, ink);
+    y += 64;
+  }
+  drawText(&c, gMincho, 32, "— 海の向こうより", 420, 1600, ink);
+  glow(c, 640, 1690, 60, rgb(190, 60, 50, 0.35f));  // a faded wax seal
+  disc(c, 640, 1690, 26, rgb(150, 40, 36, 0.85f));
   return c;
 }
 
@@ -308,6 +385,90 @@ Canvas ruleWipe() {
   return c;
 }
 
+// The save and load screens share one layout: five slots across in two rows, each a 160 x 120
+// thumbnail with its date and title below, and the page buttons at the bottom.
+constexpr int kSlotW = 160, kSlotH = 120, kSlotRowTop[2] = {80, 290};
+
+// The screen's background: night blue, a heading, and an empty card wherever a slot has no
+// thumbnail.
+Canvas slotScreen(const char* heading, const Colour& accent) {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 600, rgb(14, 18, 44), rgb(40, 30, 60));
+  stars(c, 60, 600, 5);
+  rect(c, 0, 66, 800, 68, mix(accent, rgb(0, 0, 0), 0.3f));
+  drawText(&c, gMincho, 36, heading, 32, 50, rgb(255, 248, 236));
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 5; ++col) {
+      float x = col * kSlotW, y = kSlotRowTop[row];
+      roundRect(c, x + 6, y + 6, x + kSlotW - 6, y + kSlotH - 6, 10, rgb(255, 255, 255, 0.06f));
+      roundRect(c, x + 6, y + kSlotH + 6, x + kSlotW - 6, y + kSlotH + 62, 8,
+                mix(accent, rgb(0, 0, 0), 0.7f));
+    }
+  return c;
+}
+
+// The empty-slot picture that fills a new page's thumbnail strip.
+Canvas emptySlot() {
+  Canvas c(kSlotW, kSlotH, rgb(24, 26, 52));
+  roundRect(c, 6, 6, kSlotW - 6.f, kSlotH - 6.f, 10, rgb(255, 255, 255, 0.08f));
+  int width = drawText(nullptr, gGothic, 16, "NO DATA", 0, 0, rgb(0, 0, 0));
+  drawText(&c, gGothic, 16, "NO DATA", (kSlotW - width) / 2, 66, rgb(150, 150, 180));
+  return c;
+}
+
+// The screens' button sheet, each button's states normal, hover, pressed, inactive side by side:
+// the slot frame (160 x 120, open in the middle so the thumbnail shows through) at y 0, then
+// the previous-page, next-page and back buttons (200 x 50) at y 120, 170 and 220.
+Canvas slotScreenButtons() {
+  Canvas c(800, 270);
+  for (int state = 0; state < 4; ++state) {
+    float x = state * kSlotW;
+    Colour rim = state == 1   ? rgb(255, 214, 150)
+                 : state == 2 ? rgb(220, 120, 80)
+                 : state == 3 ? rgb(90, 90, 100, 0.6f)
+                              : rgb(200, 200, 230, 0.55f);
+    float width = state == 1 || state == 2 ? 4 : 2;
+    roundRect(c, x + 2, 2, x + kSlotW - 2, width + 2, 1, rim);
+    roundRect(c, x + 2, kSlotH - 2 - width, x + kSlotW - 2, kSlotH - 2.f, 1, rim);
+    roundRect(c, x + 2, 2, x + 2 + width, kSlotH - 2.f, 1, rim);
+    roundRect(c, x + kSlotW - 2 - width, 2, x + kSlotW - 2, kSlotH - 2.f, 1, rim);
+  }
+  const char* labels[3] = {"前のページ", "次のページ", "もどる"};
+  for (int row = 0; row < 3; ++row)
+    for (int state = 0; state < 4; ++state) {
+      float x = state * 200.f, y = 120.f + row * 50;
+      Colour fill = state == 1   ? rgb(255, 214, 150, 0.95f)
+                    : state == 2 ? rgb(220, 120, 80, 0.95f)
+                    : state == 3 ? rgb(70, 70, 70, 0.6f)
+                                 : rgb(40, 36, 70, 0.85f);
+      roundRect(c, x + 6, y + 4 + (state == 2 ? 2 : 0), x + 194, y + 46, 12, fill);
+      Colour ink = state == 1 || state == 2 ? rgb(60, 20, 20) : rgb(255, 244, 226);
+      centredText(c, gMincho, 22, labels[row], static_cast<int>(x) + 100,
+                  static_cast<int>(y) + 33 + (state == 2 ? 2 : 0), ink, rgb(0, 0, 0, 0.4f));
+    }
+  return c;
+}
+
+// One frame of the opening movie (400 x 300, shown scaled to the whole picture): night turns
+// to dawn over the sea while the sun rises and the title fades in.
+Canvas openingFrame(int k, int count) {
+  const float t = static_cast<float>(k) / static_cast<float>(count - 1);
+  Canvas c(400, 300, rgb(0, 0, 0));
+  verticalGradient(c, 0, 200, mix(rgb(6, 10, 30), rgb(140, 180, 230), t),
+                   mix(rgb(30, 44, 90), rgb(255, 226, 200), t));
+  const float sunY = 230.f - 150.f * t;
+  glow(c, 80 + 240 * t, sunY, 90, rgb(255, 230, 180, 0.6f * t + 0.1f));
+  disc(c, 80 + 240 * t, sunY, 18, rgb(255, 246, 220));
+  rect(c, 0, 200, 400, 300, mix(rgb(10, 16, 40), rgb(90, 140, 190), t));
+  for (int w = 0; w < 12; ++w)
+    rect(c, (w * 37 + k * 5) % 400, 215 + w * 7, (w * 37 + k * 5) % 400 + 40, 217 + w * 7,
+         rgb(255, 255, 255, 0.25f));
+  if (t > 0.4f)
+    centredText(c, gMincho, 40, "ソルヴァーネ", 200, 120,
+                rgb(255, 255, 255, std::min(1.f, (t - 0.4f) * 2.5f)), rgb(20, 20, 40, 0.5f));
+  return c;
+}
+
 // The in-game message box: a 24 x 24 frame of nine 8 x 8 tiles (corners, edges, middle) and
 // the button cells, 96 x 34 each: OK, Cancel, Yes, No across; normal, hover, pressed down.
 Canvas boxFrame() {
@@ -346,8 +507,22 @@ bool save(const Canvas& c, const std::string& dir, const std::string& name) {
 
 int main(int argc, char** argv) {
   using namespace demo;
+  if (argc == 5 && std::string(argv[1]) == "--opening") {
+    // The opening movie's frames: opening000.png … for the movie encoder.
+    gMincho = argv[3];
+    const int count = std::atoi(argv[4]);
+    bool ok = count > 1;
+    for (int k = 0; k < count && ok; ++k) {
+      char name[32];
+      std::snprintf(name, sizeof name, "opening%03d", k);
+      ok = save(openingFrame(k, count), argv[2], name);
+    }
+    return ok ? 0 : 1;
+  }
   if (argc != 4) {
-    std::fprintf(stderr, "usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT\n");
+    std::fprintf(stderr,
+                 "usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT\n"
+                 "       make_pictures --opening OUT_DIR MINCHO_FONT FRAMES\n");
     return 2;
   }
   std::string out = argv[1];
@@ -358,8 +533,14 @@ int main(int argc, char** argv) {
             save(configBackground(), out, "event20") && save(configButtons(), out, "event21") &&
             save(harbourDusk(), out, "event12") && save(lighthouseRoom(), out, "event13") &&
             save(nightSea(), out, "event14") && save(dawnShore(), out, "event15") &&
-            save(ruleWipe(), out, "event16") && save(systemParts(), out, "layer40") &&
-            save(boxFrame(), out, "help0") && save(boxButtons(), out, "help1");
+            save(ruleWipe(), out, "event16") &&
+            save(slotScreen("セーブ", rgb(255, 170, 110)), out, "event17") &&
+            save(slotScreen("ロード", rgb(120, 190, 255)), out, "event18") &&
+            save(slotScreenButtons(), out, "event19") && save(emptySlot(), out, "layer42") &&
+            save(letter(), out, "event22") && save(nameBackground(), out, "event31") &&
+            save(nameButtons(), out, "event71") &&
+            save(systemParts(), out, "layer40") && save(boxFrame(), out, "help0") &&
+            save(boxButtons(), out, "help1");
   for (int design = 0; design < 5 && ok; ++design)
     ok = save(windowFrame(800, 180, design, true), out, "layer" + std::to_string(design)) &&
          save(windowFrame(800, 240, design, true), out, "layer" + std::to_string(10 + design)) &&

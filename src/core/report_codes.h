@@ -19,7 +19,7 @@ enum class WarningCode : int {
 };
 
 enum class ConfirmCode : int {
-  Quit, MainMenu, ExtraMenu, SceneMenu, RunUpdater = 6, OfficialSite, UpdateCheck, Survey,
+  Quit, MainMenu, ExtraMenu, SceneMenu, UpdateFound = 6, OfficialSite, UpdateCheck, Survey,
   StaffRoom, SkipMovie
 };
 

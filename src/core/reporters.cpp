@@ -85,6 +85,12 @@ int warningText(Engine& e, std::string_view text) {
   return pumpStep(e);
 }
 
+int uncaptionedText(Engine& e, std::string_view text) {
+  record(e, "warning", 0, std::string(text));
+  e.host.messageBox("", sjis::toUtf8(text), host::Buttons::Ok);
+  return pumpStep(e);
+}
+
 namespace {
 
 // Confirmations and notices are asked in the game's own box; without its pictures the system
@@ -106,10 +112,24 @@ int askInGameBox(Engine& e, const std::string& text, int kind) {
 
 }  // namespace
 
+namespace {
+
+// Codes 6 and 8 of the confirmations and notice 0 speak of "the new version's" update once the
+// game has been updated before.
+std::string versionPrefix(Engine& e) {
+  const auto& notNewer = e.st.shell.installedNotNewer;
+  return notNewer && !notNewer(e) ? cp932(texts::kNewVersion) : std::string();
+}
+
+}  // namespace
+
 int confirm(Engine& e, ConfirmCode confirmCode) {
   const int code = static_cast<int>(confirmCode);
   e.st.input.enter_held = false;
-  std::string text = formatTemplate(texts::confirmation(code), {}, {});
+  const bool aboutUpdate =
+      confirmCode == ConfirmCode::UpdateFound || confirmCode == ConfirmCode::UpdateCheck;
+  std::string text =
+      formatTemplate(texts::confirmation(code), aboutUpdate ? versionPrefix(e) : std::string(), {});
   record(e, "confirm", code, text);
   return askInGameBox(e, text, 4) == 6 ? 1 : 0;
 }
@@ -117,7 +137,9 @@ int confirm(Engine& e, ConfirmCode confirmCode) {
 int notice(Engine& e, NoticeCode noticeCode) {
   const int code = static_cast<int>(noticeCode);
   e.st.input.enter_held = false;
-  std::string text = formatTemplate(texts::notice(code), {}, {});
+  std::string text =
+      formatTemplate(texts::notice(code),
+                     noticeCode == NoticeCode::NoUpdate ? versionPrefix(e) : std::string(), {});
   record(e, "notice", code, text);
   askInGameBox(e, text, 0);
   return 1;

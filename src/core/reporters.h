@@ -17,6 +17,8 @@ int fatalError(Engine& e, FatalCode code, std::string_view detail = {});
 int warning(Engine& e, WarningCode code, std::string_view detail = {});
 // A warning box with a text of its own (Shift-JIS), recorded as a warning with code 0.
 int warningText(Engine& e, std::string_view text);
+// The same under the system's default caption (the box has no caption of its own).
+int uncaptionedText(Engine& e, std::string_view text);
 // Confirmation (yes/no); returns 1 for yes.
 int confirm(Engine& e, ConfirmCode code);
 // Notice (OK); returns the box's answer.

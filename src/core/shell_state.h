@@ -41,6 +41,9 @@ struct ShellState {
   // The game's own message box (installed by the composition root): text (Shift-JIS), kind 0 OK
   // or 4 Yes/No; the answer 1, 6 or 7, or -1 when it cannot be shown.
   std::function<int(Engine& e, std::string_view text, int kind)> gameMessageBox;
+  // Whether the installed version is not above 1.0 (the update subsystem answers); the texts
+  // about updates then go without "新しいバージョンの". Unset: not above.
+  std::function<bool(Engine& e)> installedNotNewer;
   int startMode = 1;  // 1 normal, 2 "/s", 3 "/b"; 0 once consumed
   std::string currentFolder;
   int runState = kRunning;

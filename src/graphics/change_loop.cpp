@@ -15,13 +15,10 @@ namespace {
 constexpr uint32_t kFramePeriodMs = 10;
 constexpr int kMouseSkipWhileHeld = 2;  // "mouse": the right button held skips
 
-// The skip states that stop a change (the same ones the waits skip under).
+// The skip states that stop a change.
 bool skipStopsChange(const Engine& e) {
-  const InputState& in = e.st.input;
-  bool skipping = in.skip_mode || in.ctrl_skip || e.st.vm.resume_to_mark ||
-                  (in.cancel_held && e.st.persist.config.mouse == kMouseSkipWhileHeld);
-  return (skipping && !e.st.shell.demoSection) || e.st.shell.skipRequest || e.st.vm.blockChanged ||
-         e.st.shell.runState == kEnding;
+  return (skipStateOn(e) && !e.st.shell.demoSection) || e.st.shell.skipRequest ||
+         e.st.vm.blockChanged || e.st.shell.runState == kEnding;
 }
 
 // The final picture of an out-change, in mainbuf.
@@ -39,8 +36,10 @@ void finalOutPicture(Engine& e, int colour, bool half) {
 
 }  // namespace
 
-PoolPicture::~PoolPicture() {
-  releaseSurface(e_, s_);
+bool skipStateOn(const Engine& e) {
+  const InputState& in = e.st.input;
+  return in.skip_mode || in.ctrl_skip || e.st.vm.resume_to_mark ||
+         (in.cancel_held && e.st.persist.config.mouse == kMouseSkipWhileHeld);
 }
 
 Surface screenBuffer(Engine& e, int index) {

@@ -1,31 +1,15 @@
 // The machinery every scene change shares: the pictures of a change, the timed loop and the
-// two ending steps. Internal to the transition files.
+// two ending steps. Internal to the transition and screen-effect files.
 #pragma once
 #include <cstdint>
 #include <functional>
 
+#include "graphics/pool.h"
 #include "graphics/surface.h"
 
 namespace pendrelo {
 
 struct Engine;
-
-// A pool surface released when it goes out of scope.
-class PoolPicture {
- public:
-  explicit PoolPicture(Engine& e) : e_(e) {}
-  ~PoolPicture();
-  PoolPicture(const PoolPicture&) = delete;
-  PoolPicture& operator=(const PoolPicture&) = delete;
-  Surface& get() { return s_; }
-  const Surface& operator*() const { return s_; }
-  const Surface* operator->() const { return &s_; }
-  bool empty() const { return s_.empty(); }
-
- private:
-  Engine& e_;
-  Surface s_;
-};
 
 // Where a change goes: the prepared scene (an in-change, possibly half) or colour n.
 struct ChangeTarget {
@@ -46,6 +30,9 @@ struct Progress {
 using FrameBuilder = std::function<void(const Progress&)>;
 
 Surface screenBuffer(Engine& e, int index);
+// The skip states every wait skips under (skip mode, Ctrl, resuming to a mark, the right button
+// held when "mouse" asks for it).
+bool skipStateOn(const Engine& e);
 Rect screenRectOf(const Engine& e);
 
 // The old picture (the screen as shown) and the new one (composed over the target's base with

@@ -85,8 +85,8 @@ void paintWindow(Engine& e, host::Rect rect) {
   GraphicsState& g = e.st.graphics;
   Surface virtualBuf = bufferSurface(g, kVirtualBuf);
   if (g.displayState == 2) {
-    Surface scroll = bufferSurface(g, kScrollWindowBuf);
-    blit(virtualBuf, g.scrollDisplayPos, scroll, wholeRect(scroll), kModeCopy);
+    const ScrollPaintSource& p = g.scroll.paint;
+    copyRect(virtualBuf, bufferSurface(g, kScrollWindowBuf), p.x, p.y, p.w, p.h, p.srcX, p.srcY);
   }
   Surface shown = e.st.shell.pictureView ? bufferSurface(g, kMainBuf) : virtualBuf;
   if (shown.empty()) return;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graphics/byte_block.h"
+#include "graphics/effect_state.h"
 #include "graphics/surface.h"
 
 namespace pendrelo {
@@ -94,8 +95,7 @@ struct GraphicsState {
   ByteBlock pngCompressed, pngRows;
 
   bool screenBlank = false;
-  int displayState = 0;    // 2: a scrolling display runs and slot 25 is shown over virtualbuf
-  Point scrollDisplayPos;  // where slot 25 goes while displayState is 2
+  int displayState = 0;  // 2: a scrolling display runs and slot 25 is shown over virtualbuf
   bool waitCursorOn = false;
   OverlayHooks overlays;
 
@@ -106,6 +106,12 @@ struct GraphicsState {
   int lastFadeColour = -1;  // the colour of the last out-change; -1 after a commit
   bool lastChangeHalf = false;
   bool shakeStepRunning = false;  // the frame timer's shake never nests in a running step
+
+  ScrollState scroll;
+  ScreenEffectState effects;
+  // The active screen filter drawn again over a picture (the stage installs it); the noise
+  // frames keep the filtered look.
+  std::function<void(Engine& e, const Surface& target)> reapplyScreenFilter;
 };
 
 }  // namespace pendrelo

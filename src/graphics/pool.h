@@ -40,4 +40,21 @@ bool releaseSurface(Engine& e, Surface& surface);
 // Reports a pool exhaustion recorded by a state-level call; false if one was reported.
 bool reportPoolExhaustion(Engine& e);
 
+// A pool surface released when it goes out of scope.
+class PoolPicture {
+ public:
+  explicit PoolPicture(Engine& e) : e_(e) {}
+  ~PoolPicture() { releaseSurface(e_, s_); }
+  PoolPicture(const PoolPicture&) = delete;
+  PoolPicture& operator=(const PoolPicture&) = delete;
+  Surface& get() { return s_; }
+  const Surface& operator*() const { return s_; }
+  const Surface* operator->() const { return &s_; }
+  bool empty() const { return s_.empty(); }
+
+ private:
+  Engine& e_;
+  Surface s_;
+};
+
 }  // namespace pendrelo

@@ -45,9 +45,11 @@ Displacement displacement(int type, int32_t a, int32_t w, int32_t h) {
   }
 }
 
-// A picture on the stage moves itself; a plain colour stays and the windows move instead.
+// A picture on the stage moves itself; a plain colour with an empty stage stays and the windows
+// move instead.
 bool sceneMoves(const Engine& e) {
-  return e.st.stage.background_code >= 20 || e.st.graphics.lastChangeHalf;
+  return e.st.stage.background_code >= 20 || e.st.stage.stage_count != 0 ||
+         e.st.graphics.lastChangeHalf;
 }
 
 void moveWindows(Engine& e, Point by) {

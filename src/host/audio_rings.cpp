@@ -68,7 +68,52 @@ void AudioRings::setVolume(int slot, int32_t hundredthsDb) {
 
 bool AudioRings::anyPlaying() {
   std::lock_guard<std::mutex> guard(lock_);
-  return std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.playing; });
+  return moviePlaying_ ||
+         std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.playing; });
+}
+
+void AudioRings::moviePush(const int16_t* frames, uint32_t count) {
+  std::lock_guard<std::mutex> guard(lock_);
+  movieQueue_.insert(movieQueue_.end(), frames, frames + static_cast<size_t>(count) * 2);
+}
+
+void AudioRings::movieClear() {
+  std::lock_guard<std::mutex> guard(lock_);
+  movieQueue_.clear();
+  movieFramesPlayed_ = 0;
+}
+
+void AudioRings::moviePlay(bool on) {
+  std::lock_guard<std::mutex> guard(lock_);
+  moviePlaying_ = on;
+}
+
+void AudioRings::movieVolume(int32_t hundredthsDb) {
+  int32_t gain = gainOfCentibels(hundredthsDb);
+  std::lock_guard<std::mutex> guard(lock_);
+  movieGain_ = gain;
+}
+
+uint64_t AudioRings::movieFramesPlayed() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return movieFramesPlayed_;
+}
+
+uint32_t AudioRings::movieFramesQueued() {
+  std::lock_guard<std::mutex> guard(lock_);
+  return static_cast<uint32_t>(movieQueue_.size() / 2);
+}
+
+// Drains up to `frames` queued frames into the sum (only counted when nothing is heard).
+void AudioRings::mixMovie(uint32_t frames, bool heard) {
+  if (!moviePlaying_) return;
+  const size_t samples = std::min(movieQueue_.size(), static_cast<size_t>(frames) * 2);
+  if (heard)
+    for (size_t i = 0; i < samples; ++i)
+      sum_[i] += (static_cast<int32_t>(movieQueue_[i]) * movieGain_) >> 16;
+  movieQueue_.erase(movieQueue_.begin(),
+                    movieQueue_.begin() + static_cast<std::ptrdiff_t>(samples));
+  movieFramesPlayed_ += samples / 2;
 }
 
 void AudioRings::mix(int16_t* out, uint32_t frames) {
@@ -90,6 +135,7 @@ void AudioRings::mix(int16_t* out, uint32_t frames) {
     s.cursor = static_cast<uint32_t>((s.cursor + static_cast<uint64_t>(frames) * kAudioFrameBytes) %
                                      kAudioRingBytes);
   }
+  mixMovie(frames, out != nullptr);
   if (out == nullptr) return;
   for (size_t i = 0; i < samples; ++i)
     out[i] = static_cast<int16_t>(std::clamp<int32_t>(sum_[i], INT16_MIN, INT16_MAX));

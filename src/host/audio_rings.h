@@ -6,6 +6,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -38,8 +39,18 @@ class AudioRings {
   // Mixes `frames` frames of every playing slot into interleaved stereo (out may be null: the
   // cursors move as if heard) and advances their play cursors. The sum saturates.
   void mix(int16_t* out, uint32_t frames);
-  // Whether any slot plays (an idle device may skip mixing silence).
+  // Whether any slot or the movie plays (an idle device may skip mixing silence).
   bool anyPlaying();
+
+  // The movie's sound: a queue of 44.1 kHz stereo frames that its decoder fills ahead and the
+  // mix drains, at its own volume, while the movie runs. What has been drained is the clock the
+  // movie's pictures follow.
+  void moviePush(const int16_t* frames, uint32_t count);
+  void movieClear();  // empties the queue and restarts the count of frames played
+  void moviePlay(bool on);
+  void movieVolume(int32_t hundredthsDb);
+  uint64_t movieFramesPlayed();
+  uint32_t movieFramesQueued();
 
  private:
   struct Slot {
@@ -51,8 +62,14 @@ class AudioRings {
   static bool valid(int slot) { return slot >= 0 && slot < kAudioSlots; }
 
   std::mutex lock_;
+  void mixMovie(uint32_t frames, bool heard);
+
   std::array<Slot, kAudioSlots> slots_;
   std::vector<int32_t> sum_;
+  std::deque<int16_t> movieQueue_;  // interleaved samples
+  bool moviePlaying_ = false;
+  int32_t movieGain_ = 1 << 16;
+  uint64_t movieFramesPlayed_ = 0;
 };
 
 }  // namespace pendrelo::host

@@ -80,6 +80,32 @@ struct MenuBarItem {
 
 // The game cursors (320 normal, 321 auto mode, 322 skip mode) and the system's wait cursor.
 enum class CursorShape : uint8_t { Normal, Auto, Skip, Wait };
+// One small download (the update check's version file): at most maxBytes of the answer's body
+// are kept, and the whole exchange ends within the time limits whatever the server does.
+struct HttpRequest {
+  std::string url;  // http:// or https:// only; anything else is refused
+  std::string userAgent;
+  size_t maxBytes = 0;
+  uint32_t connectTimeoutMs = 0;
+  uint32_t totalTimeoutMs = 0;
+};
+// Ok: the body (possibly cut at maxBytes) was received. NoConnection: the address was refused
+// or no connection could be made. ReadFailed: connected, but the answer did not arrive.
+enum class HttpResult : uint8_t { Ok, NoConnection, ReadFailed };
+// The bytes of a movie, read by the host's decoder (possibly from a thread of its own). The
+// engine's source serialises its own calls.
+class MovieByteSource {
+ public:
+  virtual ~MovieByteSource() = default;
+  virtual uint64_t size() = 0;
+  // False when p lies beyond the data; the position is then unchanged.
+  virtual bool setPointer(uint64_t p) = 0;
+  // Copies up to count bytes from the position on and moves it; 0 at the end or on failure.
+  virtual uint32_t read(uint8_t* destination, uint32_t count) = 0;
+};
+
+// What a movie reports through its MovieNotify message, in the order it happened.
+enum class MovieEvent : int { None = 0, Complete = 1, UserAbort = 2, ErrorAbort = 3 };
 enum class Answer : int { Ok = 1, Yes = 6, No = 7 };
 
 class Host {
@@ -155,6 +181,23 @@ class Host {
   // service thread.
   virtual uint32_t audioClockMs() = 0;
 
+  // --- movie -------------------------------------------------------------------------------
+  // One movie at a time: an MPEG-1 system stream from a byte source (which must outlive the
+  // movie) or, when source is null, from a file. False when it cannot be demuxed or decoded;
+  // nothing is then open. Opening shows the movie's layer over the game, paused at its start.
+  virtual bool movieOpen(MovieByteSource* source, const std::string& path) = 0;
+  // (The movie's sound level is the sound device's: AudioRings::movieVolume.)
+  // Moves to a position in 100 ns units before the movie runs; false when it cannot.
+  virtual bool movieSeek(int64_t position) = 0;
+  virtual void movieRun() = 0;
+  virtual void moviePause() = 0;
+  // Closes the movie and its layer; the game's picture shows again.
+  virtual void movieClose() = 0;
+  // The position shown now in 100 ns units, 0 with no movie.
+  virtual int64_t moviePosition() = 0;
+  // The oldest event not yet taken (None when none).
+  virtual MovieEvent movieNextEvent() = 0;
+
   // --- dialogs -----------------------------------------------------------------------------
   // The system message box: modal, owned by the game window when it exists. Returns the
   // answer (Ok for an Ok box; Yes or No).
@@ -179,6 +222,15 @@ class Host {
   // Moves the pointer to a point of the 800 x 600 picture; a pointer move message follows.
   virtual void warpPointer(int32_t /*x*/, int32_t /*y*/) {}
 
+  // --- text input ----------------------------------------------------------------------------
+  // The name entry's typing dialog turns the input method on while it is open: typed text and
+  // the composition in progress are then collected (keys still arrive as messages).
+  virtual void setTextInput(bool on) = 0;
+  // The text committed since the last call (UTF-8); empty when none.
+  virtual std::string takeTypedText() = 0;
+  // The composition the input method shows now (UTF-8), empty when none.
+  virtual std::string composition() = 0;
+
   // --- processes, folders, system ----------------------------------------------------------
   // The single-instance lock of this home: tries for at most timeoutMs; held until exit.
   virtual bool acquireInstanceLock(uint32_t timeoutMs) = 0;
@@ -192,6 +244,10 @@ class Host {
   // has already checked the target (platform/safe_open.h); false when it could not be handed
   // over. The opener runs on its own; nothing waits for it.
   virtual bool openExternal(std::string_view target) = 0;
+  // Fetches one small file over HTTP(S) for the update check; blocks for at most the request's
+  // time limits. `body` receives what arrived (Ok only). Both hosts really fetch: a headless
+  // run only reaches a server when the machine settings name one.
+  virtual HttpResult httpGet(const HttpRequest& request, std::string& body) = 0;
   // The number of the last failed system call (the "%ld" of the fatal prefix).
   virtual long lastError() = 0;
 };

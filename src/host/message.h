@@ -40,6 +40,7 @@ enum class MsgKind : uint16_t {
   MouseWheel,     // code: delta in 120ths of a notch, positive away from the player
   Command,        // code: menu command
   Session,        // code: 1 connect, 2 disconnect, 7 lock, 8 unlock
+  MovieNotify,    // the movie queued an event (movieNextEvent)
   User,           // code: private message number (1126, 1127, 1128); param: its argument
 };
 
@@ -57,7 +58,7 @@ namespace vk {
 constexpr int32_t kBack = 0x08, kTab = 0x09, kReturn = 0x0D, kShift = 0x10, kControl = 0x11,
                   kMenu = 0x12, kEscape = 0x1B, kSpace = 0x20, kPrior = 0x21, kNext = 0x22,
                   kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28,
-                  kNumpad0 = 0x60, kF1 = 0x70, kF4 = 0x73, kF10 = 0x79;
+                  kSnapshot = 0x2C, kNumpad0 = 0x60, kF1 = 0x70, kF4 = 0x73, kF10 = 0x79;
 }  // namespace vk
 
 }  // namespace pendrelo::host

@@ -303,6 +303,11 @@ void setChoiceBoxVisible(Engine& e, bool visible) {
   presentRectOf(e, box.rect, false);
 }
 
+void markChoiceBoxToBeDrawn(Engine& e) {
+  ChoiceBox& box = e.st.input.choice;
+  if (box.boxState != 0 && !box.image.empty()) box.boxState = 0;
+}
+
 void composeChoiceBox(Engine& e, Surface& target, const Rect& clip) {
   ChoiceBox& box = e.st.input.choice;
   if (box.boxState != 0 || box.image.empty() || logViewOpen(e)) return;

@@ -18,6 +18,9 @@ Rect choiceBoxRect(int count, int maxLength, int screenWidth, int screenHeight);
 // The index chosen, the cancel value, or -1 when the game ends or a system screen took over.
 int runChoice(Engine& e, int count, bool cancellable, bool allowHint);
 void hideChoiceBox(Engine& e);
+// A character picture of deferral 2 leaves the screen to the choice box: a box that is hidden
+// but still held is marked to be drawn again at the next composition. No box, no mark.
+void markChoiceBoxToBeDrawn(Engine& e);
 // Takes the shown box off the screen and puts it back (hiding the windows until input).
 void setChoiceBoxVisible(Engine& e, bool visible);
 // Draws the box onto a composed picture, clipped.

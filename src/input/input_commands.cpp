@@ -16,6 +16,7 @@
 #include "input/skip.h"
 #include "input/timed_waits.h"
 #include "sound/sound.h"
+#include "stage/stage_record.h"
 #include "text/layout.h"
 #include "text/log_store.h"
 #include "text/macros.h"
@@ -129,7 +130,8 @@ int32_t cmdShow(Engine& e, const Operands&) {
   InputState& in = e.st.input;
   if (vm.fast_forward != 0) {
     checkReadForSkip(e);
-    if (vm.fast_forward == 0) clearLog(e);  // an unread message ended the fast-forward
+    // An unread message ended the fast-forward: the screen it did not draw is built now.
+    if (vm.fast_forward == 0) rebuildStageInPlace(e);
   }
   in.fastForwardResume = false;
   in.pageMark = false;
@@ -275,7 +277,7 @@ int32_t cmdFastForwardStop(Engine& e, const Operands&) {
   if (vm.fast_forward != 0) {
     vm.fast_forward = 0;
     in.fastForwardResume = true;
-    clearLog(e);
+    rebuildStageInPlace(e);
     e.st.persist.config.bgm = vm.fastForwardSavedBgm;
     bgmFollowSwitch(e);
   } else {

@@ -121,7 +121,7 @@ struct ThumbnailRecord {
 
 // The in-game message box and the tooltip (one at a time).
 struct MessageBoxState {
-  int box_mode = 0;  // 0 none, 1 tooltip, 2 message box in the main window
+  int box_mode = 0;  // 0 none, 1 tooltip, 2 message box in the main window, 3 over a movie
   int box_kind = 0;
   int box_buttons = 0;
   int box_choice = -1;

@@ -258,7 +258,8 @@ bool drawBox(Engine& e, std::string_view text, int kind) {
   for (int i = 0; i < b.box_buttons; ++i) drawButton(e, i, 0);
   int x = (e.st.shell.clientWidth - size.w) / 2, y = (e.st.shell.clientHeight - size.h) / 2;
   b.box_rect = Rect{x, y, x + size.w, y + size.h};
-  b.box_mode = 2;
+  // Over a movie the box stands on its own above the movie's layer.
+  b.box_mode = e.st.movie.moviePlaying ? 3 : 2;
   presentBox(e);
   return true;
 }
@@ -401,8 +402,9 @@ void showTooltip(Engine& e, int target, std::string_view text) {
 
 bool tooltipsPaused(Engine& e) {
   const InputState& in = e.st.input;
-  return in.leftDown || in.messageBoxOpen || in.hiddenUntilInput || e.st.text.message_in_progress ||
-         e.st.shell.windows_hidden != 0 || !e.host.windowStatus().active;
+  return e.st.movie.moviePlaying || in.leftDown || in.messageBoxOpen || in.hiddenUntilInput ||
+         e.st.text.message_in_progress || e.st.shell.windows_hidden != 0 ||
+         !e.host.windowStatus().active;
 }
 
 }  // namespace
@@ -428,7 +430,7 @@ void tooltipTick(Engine& e) {
 
 void tooltipPointerMoved(Engine& e) {
   MessageBoxState& b = box(e);
-  if (b.box_mode == 2) return;
+  if (b.box_mode >= 2) return;  // a message box is up
   if (b.box_mode == 1) {
     std::string text;
     if (tooltipTarget(e, text) == b.tooltip_target) return;
@@ -452,6 +454,15 @@ void drawMessageBoxLayer(Engine& e, Surface& target, const Rect& clip) {
   if (b.box_mode == 0 || b.box_image.empty()) return;
   blitClipped(e.st.graphics, target, Point{b.box_rect.left, b.box_rect.top}, b.box_image,
               wholeRect(b.box_image), kModeBlend, clip);
+}
+
+void showNoteTooltip(Engine& e, std::string_view text) {
+  // Above every button and system-button number, so only a move to an element ends it early.
+  constexpr int kNoteTarget = 1 << 20;
+  MessageBoxState& b = box(e);
+  if (b.box_mode == 2 || e.st.input.messageBoxOpen) return;
+  if (b.box_mode == 1) cancelTooltip(e, false);
+  showTooltip(e, kNoteTarget, text);
 }
 
 }  // namespace pendrelo

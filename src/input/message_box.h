@@ -41,5 +41,8 @@ void cancelTooltip(Engine& e, bool restartWait);
 // A pointer move: another element under the pointer removes the tooltip and restarts the rest.
 void tooltipPointerMoved(Engine& e);
 bool isOverBox(Engine& e, Point point);
+// A note of the engine's own (Shift-JIS) as a tooltip under the pointer, gone like any tooltip
+// after 5 s or when the pointer moves to another element; nothing while a box is open.
+void showNoteTooltip(Engine& e, std::string_view text);
 
 }  // namespace pendrelo

@@ -68,7 +68,8 @@ void syncFolder(const std::string& folder) {
 WriteResult writeFileAtomically(const std::string& path, std::span<const uint8_t> data,
                                 const WriteFault* fault) {
   const std::string temp = path + ".tmp";
-  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  // Never through a link planted at the temporary name: it could point anywhere.
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (!fd.ok()) return WriteResult::CannotCreate;
   const bool written = writeAll(fd.get(), data, fault) && ::fsync(fd.get()) == 0;
   if (!fd.reset() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {

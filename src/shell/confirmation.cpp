@@ -3,6 +3,7 @@
 #include "core/engine.h"
 #include "core/menus.h"
 #include "core/reporters.h"
+#include "movie/movie.h"
 #include "sound/sound.h"
 #include "text/message_window.h"
 #include "vm/words.h"
@@ -28,9 +29,9 @@ ConfirmCode confirmationCode(int request) {
   }
 }
 
-// Stopping the movie belongs to the movie subsystem.
 int onYes(Engine& e) {
   ShellState& s = e.st.shell;
+  movieStop(e);
   // Leaving, the configuration screen's unsaved volume changes are put back.
   restoreRememberedVolumes(e);
   markTextRead(e, true);
@@ -52,6 +53,8 @@ int onYes(Engine& e) {
 // The menu is greyed while the box asks; a confirmed quit leaves it greyed.
 int confirmRequest(Engine& e) {
   ShellState& s = e.st.shell;
+  // The movie holds still while the player answers; "no" lets it run on.
+  moviePause(e);
   disableAllMenus(e);
   if (confirm(e, confirmationCode(s.pendingRequest)) == 1) {
     if (s.pendingRequest != kRequestQuit) restoreAllMenus(e);
@@ -60,6 +63,7 @@ int confirmRequest(Engine& e) {
   restoreAllMenus(e);
   s.pendingRequest = kRequestQuit;
   s.runState = kRunning;
+  movieResume(e);
   return 1;
 }
 

@@ -8,26 +8,31 @@
 //                                (channelPlayingOnce … volume) and TextSoundHooks.
 //   animation (src/anim)         connectAnimation: InputHooks::animStep.
 //   stage (src/stage)            connectStage: InputHooks::stageUpdate (the character slots'
-//                                step every wait runs); the overlay picture's layer.
+//                                step every wait runs); the overlay picture's layer; the
+//                                screen filter the noise frames are drawn under.
 //   system buttons (src/screens) connectSystemButtons: InputHooks::systemButtonsRedraw and
 //                                systemButtonsClick, OverlayHooks::systemButtons.
-//   movie (src/movie)            connectMovie: no hook yet; the waits read e.st.movie directly.
-//                                A movie hook that lower code needs goes there.
+//   movie (src/movie)            connectMovie: no hook; the waits read e.st.movie directly and
+//                                the movie greys Help through core/menus.h.
 //   log view (src/text)          connectText: the five log hooks of InputHooks.
 //   message box (src/input)      connectInput: OverlayHooks::messageBox.
 //   save slots (src/persist)     connectSaves: ShellState::perGameReset, which loading a slot
 //                                runs before it restores the game.
+//   update check (src/platform)  connectPlatform: ShellState::installedNotNewer, which the
+//                                reporters ask for the texts about updates.
 //
 // What the shell itself calls (frame-timer steps in shell/window_proc.cpp, start-up and
 // shutdown in shell/game_loop.cpp and shell/startup.cpp) needs no hook: the shell is the top.
 #include "shell/connect_subsystems.h"
 
+#include "anim/anim.h"
 #include "core/engine.h"
 #include "input/click_wait.h"
 #include "input/key_waits.h"
 #include "input/message_box.h"
 #include "input/overlay.h"
 #include "input/timed_waits.h"
+#include "platform/update_check.h"
 #include "screens/system_buttons.h"
 #include "shell/game_loop.h"
 #include "sound/sound.h"
@@ -146,13 +151,14 @@ void connectInput(Engine& e) {
 
 void connectStage(Engine& e) {
   e.st.graphics.overlays.overlayPicture = drawOverlayLayer;
+  e.st.graphics.reapplyScreenFilter = reapplyScreenFilter;
   InputHooks& h = e.st.input.hooks;
   h.buttonSheet = [](Engine& e) { return e.st.stage.button_sheet; };
   h.stageUpdate = stageUpdate;
 }
 
 void connectAnimation(Engine& e) {
-  e.st.input.hooks.animStep = nullptr;  // animation channels (src/anim) fill it
+  e.st.input.hooks.animStep = animStep;
 }
 
 void connectSystemButtons(Engine& e) {
@@ -197,9 +203,14 @@ void connectSaves(Engine& e) {
   e.st.shell.perGameReset = perGameReset;
 }
 
+void connectPlatform(Engine& e) {
+  e.st.shell.installedNotNewer = installedNotNewer;
+}
+
 }  // namespace
 
 void connectSubsystems(Engine& e) {
+  connectPlatform(e);
   connectText(e);
   connectInput(e);
   connectStage(e);

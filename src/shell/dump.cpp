@@ -5,9 +5,11 @@
 
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "movie/movie.h"
 #include "platform/atomic_file.h"
 #include "sound/sound.h"
 #include "stage/characters.h"
+#include "text/macros.h"
 
 namespace pendrelo {
 
@@ -116,6 +118,25 @@ nlohmann::ordered_json stageDump(Engine& e) {
   return j;
 }
 
+// The scrolling display and the prepared screen effect.
+nlohmann::ordered_json effectsDump(Engine& e) {
+  const GraphicsState& g = e.st.graphics;
+  const ScrollState& s = g.scroll;
+  const ScreenEffectState& fx = g.effects;
+  nlohmann::ordered_json j;
+  j["displayState"] = g.displayState;
+  j["scroll"] = {{"active", s.active},     {"direction", s.direction},
+                 {"progress", s.progress}, {"offsetX", s.offsetX},
+                 {"offsetY", s.offsetY},   {"paintX", s.paint.srcX},
+                 {"paintY", s.paint.srcY}, {"stepInterval", s.stepInterval}};
+  j["mosaicLevel"] = fx.mosaicLevel;
+  j["effectShown"] = fx.effectShown;
+  j["noiseRadius"] = fx.noiseRadius;
+  j["noiseFrames"] = fx.noiseFrames;
+  j["effectFrame"] = fx.effectFrame;
+  return j;
+}
+
 // The menu bar as the player sees it: each item's command and whether it can be chosen.
 nlohmann::ordered_json menuDump(Engine& e) {
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -133,6 +154,18 @@ nlohmann::ordered_json menuDump(Engine& e) {
   const MenuState& m = e.st.shell.menu;
   return {{"bar", items},
           {"buttonBar", std::vector<uint8_t>(m.buttonBar.begin(), m.buttonBar.end())}};
+}
+
+// The current page as laid out (macros expanded, inline codes kept).
+nlohmann::ordered_json pageLines(Engine& e) {
+  const PageStore& p = e.st.text.pageStore;
+  nlohmann::ordered_json lines = nlohmann::ordered_json::array();
+  for (int k = p.first;; k = (k + 1) % kPageLines) {
+    if (k == p.current && p.position == 0) break;
+    lines.push_back(sjis::toUtf8(expandTextMacros(e, p.lines[static_cast<size_t>(k)].data())));
+    if (k == p.current) break;
+  }
+  return lines;
 }
 
 }  // namespace
@@ -172,6 +205,7 @@ std::string dumpJson(Engine& e) {
   j["saves"] = savesDump(e);
   j["sound"] = soundDump(e);
   j["stage"] = stageDump(e);
+  j["effects"] = effectsDump(e);
   j["menu"] = menuDump(e);
   static const char* const kCursorNames[] = {"normal", "auto", "skip", "wait"};
   j["window"] = {{"fullScreen", s.fullScreen},
@@ -181,6 +215,14 @@ std::string dumpJson(Engine& e) {
                  {"cursor", kCursorNames[static_cast<int>(s.cursor)]},
                  {"cursorVisible", s.cursorVisible}};
   j["opened"] = e.st.platform.opened;
+  j["playerName"] = {{"given", sjis::toUtf8(e.st.persist.config.name)},
+                     {"family", sjis::toUtf8(e.st.text.playerFamilyName)}};
+  j["messageLines"] = pageLines(e);
+  const MovieState& m = e.st.movie;
+  j["movie"] = {{"playing", m.moviePlaying},
+                {"state", m.movieState},
+                {"current", m.currentMovie},
+                {"positionMs", moviePosition(e) / 10000}};
   j["clockMs"] = e.host.nowMs();
   return j.dump(1) + "\n";
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "anim/anim.h"
 #include "base/format.h"
 #include "core/engine.h"
 #include "core/menus.h"
@@ -107,6 +108,7 @@ void perGameReset(Engine& e) {
   s.quakeState = 0;
   releaseEventPictures(e);
   dropAllSlots(e);
+  animClearDrawLists(e);
   e.st.stage.stage_tint = 0;
   e.st.stage.background_code = 0;
   s.pendingRequest = kRequestQuit;

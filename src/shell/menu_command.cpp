@@ -10,6 +10,8 @@
 #include "input/flags.h"
 #include "input/key_waits.h"
 #include "platform/safe_open.h"
+#include "platform/system_info.h"
+#include "platform/update_check.h"
 #include "vm/system_screen.h"
 #include "vm/words.h"
 
@@ -43,16 +45,6 @@ void openHelp(Engine& e) {
 
 void openMakersPage(Engine& e, ConfirmCode question, const char* address) {
   if (confirm(e, question) == 1) openForPlayer(e, address);
-}
-
-// The updater is a program of the original platform; the online check itself belongs to the
-// update subsystem. Without the updater beside the game there is nothing to offer.
-void checkForUpdate(Engine& e) {
-  if (!installedFile(e, "UpAgent.exe")) {
-    notice(e, NoticeCode::NoUpdater);
-    return;
-  }
-  confirm(e, ConfirmCode::UpdateCheck);
 }
 
 void openScreen(Engine& e, int block) {
@@ -93,7 +85,7 @@ void runCommand(Engine& e, int32_t command) {
       openHelp(e);
       break;
     case menu::kUpdate:
-      checkForUpdate(e);
+      updateCommand(e);
       break;
     case menu::kOfficialSite:
       openMakersPage(e, ConfirmCode::OfficialSite, kOfficialSiteAddress);
@@ -101,7 +93,10 @@ void runCommand(Engine& e, int32_t command) {
     case menu::kSurvey:
       openMakersPage(e, ConfirmCode::Survey, kSurveyAddress);
       break;
-    default:  // the information box comes with the system-information subsystem
+    case menu::kInformation:
+      showInformation(e);
+      break;
+    default:
       break;
   }
 }

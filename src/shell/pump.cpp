@@ -4,6 +4,7 @@
 
 #include "core/engine.h"
 #include "input/flags.h"
+#include "movie/movie.h"
 #include "shell/confirmation.h"
 #include "shell/window_proc.h"
 
@@ -22,6 +23,20 @@ bool runTimeIsUp(Engine& e) {
   return true;
 }
 
+// Return, Space or a click during a demo section stops a playing movie (and, in a skippable
+// section, skips the rest of it).
+void movieKeySkip(Engine& e) {
+  InputState& in = e.st.input;
+  ShellState& s = e.st.shell;
+  if (!e.st.movie.moviePlaying) return;
+  const bool keyHeld = e.host.windowStatus().focused && (in.enter_held || in.space_held);
+  if (!(keyHeld || in.click_flag) || !s.demoSection) return;
+  movieStop(e);
+  in.cancel_held = false;
+  in.click_flag = false;
+  if (s.demoSkippable) s.skipRequest = true;
+}
+
 }  // namespace
 
 int pumpMessages(Engine& e) {
@@ -34,6 +49,7 @@ int pumpMessages(Engine& e) {
 
 int pumpStep(Engine& e) {
   if (runTimeIsUp(e)) return 0;
+  movieKeySkip(e);
   ShellState& s = e.st.shell;
   if (s.demoSection) return pumpMessages(e);
   if (!e.host.windowStatus().active && s.startMode == 0 && !s.exitConfirmed) {

@@ -7,6 +7,7 @@
 #include "core/reporters.h"
 #include "core/startup_timings.h"
 #include "host/folders.h"
+#include "movie/movie.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
 #include "shell/connect_subsystems.h"
@@ -71,6 +72,7 @@ bool createWindowAndTimer(Engine& e) {
 }
 
 void shutdownProcess(Engine& e) {
+  movieShutdown(e);
   if (e.st.shell.timerRunning) e.host.killTimer(kFrameTimerId);
   e.st.shell.timerRunning = false;
   if (e.st.shell.windowCreated) e.host.destroyWindow();
@@ -95,6 +97,8 @@ StartResult runEngine(Engine& e) {
   resetShellState(e);
   s.startMode = e.options.startMode;
   if (!platformStartup(e)) return StartResult::Failed;
+  // The movie start-up reads "playfailure", so it follows the settings store's start-up.
+  if (!movieStartup(e)) return StartResult::Failed;
   step("platform start-up (settings, game files)");
   configLoad(e);
   host::ScreenSize screen = e.host.screenSize();

@@ -4,6 +4,7 @@
 #include "core/menus.h"
 #include "core/window_modes.h"
 #include "graphics/compose.h"
+#include "graphics/scroll.h"
 #include "graphics/transition.h"
 #include "input/click_wait.h"
 #include "input/flags.h"
@@ -11,7 +12,9 @@
 #include "input/skip.h"
 #include "input/window_input.h"
 #include "screens/system_buttons.h"
+#include "shell/screenshot.h"
 #include "shell/session.h"
+#include "movie/movie.h"
 #include "sound/sound.h"
 #include "text/log_view.h"
 
@@ -130,6 +133,26 @@ void onActivate(Engine& e) {
   drawMenuBar(e);
 }
 
+// While a movie plays its layer takes the pointer: a left press reaches the game as a click,
+// a right release asks to skip the movie. True when the message was the movie's.
+bool movieLayerMouse(Engine& e, const host::Message& m) {
+  if (!e.st.movie.moviePlaying) return false;
+  switch (m.kind) {
+    case MsgKind::LButtonDown:
+      e.st.input.click_flag = true;
+      return true;
+    case MsgKind::RButtonUp:
+      movieRightClick(e);
+      return true;
+    case MsgKind::LButtonUp:
+    case MsgKind::RButtonDown:
+    case MsgKind::MouseMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 void updateWindow(Engine& e) {
@@ -149,10 +172,14 @@ void frameTimer(Engine& e) {
 intptr_t windowProc(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
   decodeWheel(e, m);
+  if (screenshotKey(e, m)) return 0;
+  if (movieLayerMouse(e, m)) return 0;
+  if (m.kind == MsgKind::KeyDown && s.demoSection && s.demoSkippable) s.skipRequest = true;
   if (m.kind == MsgKind::MouseMove) onPointerMove(e, m);
   if (inputMessage(e, m)) return 0;
   switch (m.kind) {
     case MsgKind::Destroy: {
+      movieStop(e);
       host::Message quit;
       quit.kind = MsgKind::Quit;
       e.host.postMessage(quit);
@@ -169,6 +196,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     }
     case MsgKind::SizeMinimised:
+      moviePause(e);
       onMinimised(e);
       return 0;
     case MsgKind::SizeMaximised:
@@ -176,7 +204,14 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     case MsgKind::QueryOpen:
       onQueryOpen(e);
+      moviePause(e);  // the restore that follows resumes it
       return 1;
+    case MsgKind::SizeRestored:
+      movieResume(e);
+      return 0;
+    case MsgKind::MovieNotify:
+      movieEvents(e);
+      return 0;
     case MsgKind::Activate:
       onActivate(e);
       return 0;
@@ -190,10 +225,11 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       clearKeyFlags(e);
       return 0;
     case MsgKind::Paint:
-      paintWindow(e, m.rect);
+      if (!e.st.movie.moviePlaying) paintWindow(e, m.rect);
       return 0;
     case MsgKind::Timer:
       if (m.code == kFrameTimerId) frameTimer(e);
+      if (m.code == kScrollTimerId) scrollTimerTick(e);
       return 0;
     case MsgKind::SysKeyDown:
       onSysKeyDown(e, m);

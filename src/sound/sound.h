@@ -33,6 +33,8 @@ int slotLoop(Engine& e, int slot);
 bool slotSetLoop(Engine& e, int slot, int flag);
 int slotPhase(Engine& e, int slot);
 void slotSetVolume(Engine& e, int slot, int volume);
+// The movie's sound level (0 … 100, under the master volume), mixed by the device.
+void movieSoundVolume(Engine& e, int volume);
 
 // --- music and channels (music.cpp) ---------------------------------------------------------
 bool bgmPlay(Engine& e, int number, int loop, int fadeSteps);

@@ -72,6 +72,13 @@ void SoundDevice::setVolumes(const std::array<int, kSoundSlots>& slotVolume, int
   Guard guard(soundLock);
   slotVolume_ = slotVolume;
   masterVolume_ = masterVolume;
+  host_.audioRings().movieVolume(volumeToAttenuation(movieVolume_, masterVolume_));
+}
+
+void SoundDevice::setMovieVolume(int volume) {
+  Guard guard(soundLock);
+  movieVolume_ = volume;
+  host_.audioRings().movieVolume(volumeToAttenuation(movieVolume_, masterVolume_));
 }
 
 void SoundDevice::applyAttenuation(int slot, int volume) {

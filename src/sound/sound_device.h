@@ -60,6 +60,8 @@ class SoundDevice {
   int phase(int slot);
   // Sets a slot's attenuation for a volume at once (a running fade overrides it at its step).
   void setVolume(int slot, int volume);
+  // The movie's sound, mixed beside the slots at a volume 0 … 100 under the master volume.
+  void setMovieVolume(int volume);
   // The configuration's slot volumes and master volume, 0 … 100, as the fades will read them.
   void setVolumes(const std::array<int, kSoundSlots>& slotVolume, int masterVolume);
   // One pass of the service: refill the rings, end finished streams, step the fades.
@@ -88,6 +90,7 @@ class SoundDevice {
   std::array<SoundSlot, kSoundSlots> slots_;
   std::array<int, kSoundSlots> slotVolume_{};
   int masterVolume_ = 100;
+  int movieVolume_ = 100;
   std::vector<uint8_t> scratch_;
 };
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/engine.h"
+#include "sound/decibels.h"
 #include "sound/sound.h"
 #include "sound/sound_device.h"
 
@@ -78,6 +79,13 @@ int slotPhase(Engine& e, int slot) {
 
 void slotSetVolume(Engine& e, int slot, int volume) {
   if (SoundDevice* d = device(e)) d->setVolume(slot, volume);
+}
+
+void movieSoundVolume(Engine& e, int volume) {
+  if (SoundDevice* d = device(e))
+    d->setMovieVolume(volume);
+  else
+    e.host.audioRings().movieVolume(volumeToAttenuation(volume, 100));
 }
 
 }  // namespace pendrelo

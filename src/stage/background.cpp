@@ -1,10 +1,13 @@
 #include "stage/background.h"
 
+#include "anim/anim.h"
 #include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
+#include "graphics/screen_effects.h"
+#include "graphics/scroll.h"
 #include "input/buttons.h"
 #include "stage/characters.h"
 #include "stage/picture_loaders.h"
@@ -26,13 +29,15 @@ void presentFrom(Engine& e, int32_t x, int32_t y) {
   presentStage(e, x, y, host::kPictureWidth - x, host::kPictureHeight - y);
 }
 
-// A new background or event screen takes the place of the previous screen's buttons.
-void resetStage(Engine& e) {
+}  // namespace
+
+void resetStageLayers(Engine& e) {
   releaseStage(e);
   clearButtons(e, 0);
+  scrollReset(e);
+  clearScreenEffects(e);
+  e.st.stage.scrollBase = 0;
 }
-
-}  // namespace
 
 Surface stageTarget(Engine& e) {
   return bufferSurface(e.st.graphics, drawingOffScreen(e) ? kBackBuf : kMainBuf);
@@ -66,7 +71,8 @@ void redrawBackground(Engine& e, const Surface& buffer, const Rect& rect) {
 
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant) {
   StageState& s = e.st.stage;
-  resetStage(e);
+  resetStageLayers(e);
+  animClearDrawLists(e);
   bool hair = hairVariant && e.st.persist.config.hair != 0;
   if (!loadEventPicture(e, picture + offset + (hair ? 1 : 0), true, s.background_picture)) return;
   s.previous_background_code = s.background_code;
@@ -79,7 +85,7 @@ void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bo
 
 void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture) {
   StageState& s = e.st.stage;
-  resetStage(e);
+  resetStageLayers(e);
   if (!loadEventPicture(e, picture, false, s.background_picture)) return;
   s.previous_background_code = s.background_code;
   s.background_code = picture + 20;
@@ -93,6 +99,7 @@ void showEventScreen(Engine& e, int picture, int sheet, int state) {
   s.screen_state = 1;
   clearButtons(e, 0);
   dropAllSlots(e);
+  animClearDrawLists(e);
   if (s.background_code != picture + 20 || s.event_picture.empty()) {
     if (!loadEventPicture(e, picture, false, s.event_picture)) return;
     s.background_code = picture + 20;

@@ -13,6 +13,9 @@ struct Engine;
 // being prepared or a change is pending.
 Surface stageTarget(Engine& e);
 
+// A new background, event screen or scrolling display takes the place of the previous
+// screen's slots, buttons, scrolling display and prepared screen effect.
+void resetStageLayers(Engine& e);
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant);
 void showBackgroundAt(Engine& e, int32_t x, int32_t y, int picture);
 void showEventScreen(Engine& e, int picture, int sheet, int state);
@@ -29,6 +32,8 @@ void presentOverlayArea(Engine& e);
 void setFilterGrey(Engine& e);
 void setFilterScreen(Engine& e);
 void setFilterInverse(Engine& e);
+// The active grey or screen filter drawn again over a picture of the screen.
+void reapplyScreenFilter(Engine& e, const Surface& target);
 // The background commands' refresh switches every filter off and releases the filter picture.
 void filtersOff(Engine& e);
 

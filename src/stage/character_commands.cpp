@@ -2,10 +2,12 @@
 // tinting them, and the screen flash.
 #include <cstring>
 
+#include "anim/anim.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
+#include "input/message_box.h"
 #include "input/timed_waits.h"
 #include "stage/background.h"
 #include "stage/characters.h"
@@ -19,7 +21,9 @@ namespace {
 
 enum class Refresh { None, SkipAware, Full };
 
+// Every kind takes a shown tooltip away; the window refreshes do that themselves.
 void refresh(Engine& e, Refresh kind) {
+  if (kind == Refresh::None) cancelTooltip(e, false);
   if (kind == Refresh::SkipAware) refreshSkipAware(e);
   if (kind == Refresh::Full) windowRefresh(e, true);
 }
@@ -70,6 +74,7 @@ int32_t cmdLayerKeep(Engine& e, const Operands& ops) {
 }
 
 int32_t cmdLayerXY(Engine& e, const Operands& ops) {
+  animClearDrawLists(e);
   return show(e, Refresh::SkipAware, at(ops[0], ops[1], ops[2], ops[3]));
 }
 
@@ -112,6 +117,7 @@ int32_t cmdLayerDeferred(Engine& e, const Operands& ops) {
 }
 
 int32_t cmdLayerOffset(Engine& e, const Operands& ops) {
+  animClearDrawLists(e);
   CharacterRequest r = at(ops[0], ops[1], ops[2], ops[3]);
   r.pictureOffset = ops[4];
   return show(e, Refresh::SkipAware, r);
@@ -120,6 +126,7 @@ int32_t cmdLayerOffset(Engine& e, const Operands& ops) {
 int32_t cmdLayerHint(Engine& e, const Operands& ops) {
   CharacterRequest r = at(ops[0], ops[1], ops[2], ops[3]);
   r.hintVariant = true;
+  if (guardRK(e) < 0) animClearDrawLists(e);  // after the guards, unlike its neighbours
   return show(e, Refresh::Full, r);
 }
 
@@ -134,6 +141,7 @@ int32_t cmdLayerKeepOffset(Engine& e, const Operands& ops) {
 }
 
 int32_t cmdLayerLastKey(Engine& e, const Operands& ops) {
+  animClearDrawLists(e);
   return show(e, Refresh::Full, at(ops[0], ops[1], ops[2], ops[8]));
 }
 

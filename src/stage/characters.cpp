@@ -9,6 +9,7 @@
 #include "graphics/primitives.h"
 #include "graphics/scene_handoff.h"
 #include "graphics/span_index.h"
+#include "input/choice.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
 #include "stage/stage_motion.h"
@@ -240,7 +241,7 @@ void showCharacter(Engine& e, const CharacterRequest& r) {
   } else if (slot.deferral == 1) {
     showWindow(e, e.st.text.current_window);
   } else if (slot.deferral == 2) {
-    // The choice box draws itself with the next composition; nothing to mark here.
+    markChoiceBoxToBeDrawn(e);
   } else {
     if (blurs) blurIn(e, i, r.fade, r.noRedraw);
     if (!r.noRedraw) redrawStage(e, stageTarget(e), dirty, true);

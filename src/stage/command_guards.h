@@ -31,4 +31,9 @@ inline void refreshSkipAware(Engine& e) {
   windowRefresh(e, !effectsOn(e) || skipping(e));
 }
 
+// The background commands' refresh (the scrolling displays' too): the filters end, then the
+// windows are hidden (always, or in the skip-aware form only when effects are off or a skip
+// runs).
+void backgroundRefresh(Engine& e, bool skipAware);
+
 }  // namespace pendrelo

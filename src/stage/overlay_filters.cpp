@@ -75,6 +75,18 @@ void filtersOff(Engine& e) {
   releaseSurface(e, s.filter_picture);
 }
 
+void reapplyScreenFilter(Engine& e, const Surface& target) {
+  const StageState& s = e.st.stage;
+  const Surface& f = s.filter_picture;
+  if (f.empty()) return;
+  if (s.filter_grey) {
+    greyRect(target, wholeRect(target));
+    blit(e.st.graphics, target, Point{0, 0}, f, wholeRect(f), kModeBlend);
+  } else if (s.filter_screen) {
+    blit(e.st.graphics, target, Point{0, 0}, f, wholeRect(f), kModeMultiply);
+  }
+}
+
 void setFilterGrey(Engine& e) {
   StageState& s = e.st.stage;
   if (loadLayerPicture(e, kGreyFilterPicture, s.filter_picture)) blendFilter(e, kModeBlend);

@@ -6,7 +6,9 @@
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
 #include "graphics/transition.h"
+#include "input/message_box.h"
 #include "stage/picture_loaders.h"
+#include "stage/stage_motion.h"
 #include "text/message_window.h"
 #include "vm/opcode_table.h"
 
@@ -33,9 +35,10 @@ bool skipState(Engine& e) {
   return in.skip_mode || in.ctrl_skip || e.st.vm.resume_to_mark;
 }
 
-// The layer motions prepared with the scene start once it is shown; the character slots join
-// here when they exist.
-void runPreparedMotions(Engine&) {}
+// The layer motions prepared with the scene start once it is shown.
+void runPreparedMotions(Engine& e) {
+  runMotions(e);
+}
 
 enum class Motions { No, Yes };
 
@@ -202,6 +205,7 @@ int32_t cmdRuleIn(Engine& e, const Operands& ops) {
 int32_t cmdShake(Engine& e, const Operands&) {
   int32_t g = guardKF(e);
   if (g >= 0) return g;
+  cancelTooltip(e, false);
   shake(e, kShakePixels, 1);
   return 1;
 }
@@ -211,6 +215,7 @@ int32_t cmdShakeLong(Engine& e, const Operands&) {
   int32_t g = guardRK(e);
   if (g < 0) g = guardKF(e);
   if (g >= 0) return g;
+  cancelTooltip(e, false);
   for (int i = 0; i < kLongShakeSteps; ++i) shake(e, kLongShakeFirst - 2 * i, 1);
   return 1;
 }
@@ -218,6 +223,7 @@ int32_t cmdShakeLong(Engine& e, const Operands&) {
 int32_t cmdShakeStep(Engine& e, const Operands& ops) {
   int32_t g = guardKF(e);
   if (g >= 0) return g;
+  cancelTooltip(e, false);
   shakeStep(e, ops[0], ops[1]);
   return 1;
 }

@@ -13,17 +13,6 @@ namespace pendrelo {
 
 namespace {
 
-// The background commands' refresh: the filters end, then the windows are hidden (always, or
-// in the skip-aware form only when effects are off or a skip runs).
-void backgroundRefresh(Engine& e, bool skipAware) {
-  e.st.graphics.displayState = 0;
-  filtersOff(e);
-  if (skipAware)
-    refreshSkipAware(e);
-  else
-    windowRefresh(e, true);
-}
-
 int32_t background(Engine& e, int picture, int offset, bool hair, bool skipAware) {
   backgroundRefresh(e, skipAware);
   showBackground(e, 0, 0, picture, offset, hair);
@@ -51,6 +40,15 @@ void hideWindowsZeroAndOne(Engine& e) {
 }
 
 }  // namespace
+
+void backgroundRefresh(Engine& e, bool skipAware) {
+  e.st.graphics.displayState = 0;
+  filtersOff(e);
+  if (skipAware)
+    refreshSkipAware(e);
+  else
+    windowRefresh(e, true);
+}
 
 int32_t cmdBackground(Engine& e, const Operands& ops) {
   int32_t g = guardRK(e);

@@ -4,12 +4,18 @@
 #include <cstring>
 #include <vector>
 
+#include "anim/anim.h"
 #include "base/le_span.h"
 #include "core/engine.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
+#include "graphics/pool.h"
 #include "graphics/primitives.h"
+#include "graphics/transition.h"
+#include "graphics/screen_effects.h"
+#include "graphics/scroll.h"
 #include "input/buttons.h"
+#include "movie/movie.h"
 #include "stage/background.h"
 #include "stage/characters.h"
 #include "stage/picture_loaders.h"
@@ -26,8 +32,10 @@ constexpr size_t kRecordBytes = 32648;
 // Field offsets inside the record.
 constexpr size_t kBackgroundX = 0, kScrollBase = 2, kBackgroundCode = 4, kPreviousCode = 6,
                  kSheetCode = 8, kSlots = 10, kAnimRequests = 1034, kAnimCurrent = 1162,
-                 kOverlay = 1194, kScreenLook = 1210, kLastFadeColour = 1214, kBoxState = 1218,
-                 kButtons = 1256, kThumbnails = 6056, kPreviewShown = 7256, kPendingFlags = 7260,
+                 kOverlay = 1194, kMosaicLevel = 1196, kEffectShown = 1198, kNoiseRadius = 1200,
+                 kNoiseFrames = 1202, kEffectFrame = 1204, kScreenLook = 1210, kTint = 1212,
+                 kLastFadeColour = 1214, kBoxState = 1218, kScrollSnapshot = 1220, kButtons = 1256,
+                 kThumbnails = 6056, kPreviewShown = 7256, kPendingFlags = 7260,
                  kPendingRefs = 8284, kButtonText = 12380, kWindows = 31980, kVisible = 32556,
                  kCurrentWindow = 32620, kHair = 32624, kPreviousHair = 32628, kMovie = 32632,
                  kMovieStart = 32640;
@@ -40,7 +48,15 @@ constexpr int kThumbMarker = -100;  // button 99's thumbnail index as the select
 static_assert(kButtonText + kScreenButtonCount * kTextBytes == kWindows);
 static_assert(kMovieStart + 8 == kRecordBytes);
 
-enum ScreenLook { kLookPlain = 0, kLookGrey = 3, kLookInverse = 4, kLookScreenFilter = 5 };
+enum ScreenLook {
+  kLookPlain = 0,
+  kLookPending = 1,
+  kLookHalf = 2,
+  kLookGrey = 3,
+  kLookInverse = 4,
+  kLookScreenFilter = 5
+};
+constexpr int kRestoreFade = 1;  // the duration index of the crossfade that shows a restore
 
 // The sixteen int16 fields of a slot, in record order.
 std::array<int16_t*, kSlotFields> slotFields(StageSlot& s) {
@@ -82,22 +98,56 @@ void restoreStageSlots(Engine& e, std::span<const uint8_t> r) {
   redrawStage(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight}, true);
 }
 
-// Animation channels, mosaic and noise, scrolling and the movie belong to issues of their own;
-// until they exist the record holds their "none" values: no request, no frame, no movie.
-void captureMissingSubsystems(std::span<uint8_t> r) {
-  for (size_t c = 0; c < kAnimChannels; ++c) {
-    putI16(r, kAnimRequests + 8 * c, -1);
-    putI16(r, kAnimCurrent + 2 * c, -1);
-  }
-  putI16(r, kLastFadeColour, -1);  // transitions: no fade colour since the last commit
-  putI32(r, kMovie, -1);
+// The movie: its number and the position it had got to, as two 32-bit halves.
+void captureMovie(Engine& e, std::span<uint8_t> r) {
+  const MovieState& m = e.st.movie;
+  putI32(r, kMovie, m.currentMovie);
+  const auto start = static_cast<uint64_t>(m.movieStart);
+  putI32(r, kMovieStart, static_cast<int32_t>(static_cast<uint32_t>(start)));
+  putI32(r, kMovieStart + 4, static_cast<int32_t>(static_cast<uint32_t>(start >> 32)));
 }
 
-int screenLookOf(const StageState& s) {
-  // A pending scene change and a half change (1 and 2) join here with the transitions.
+void restoreMovie(Engine& e, std::span<const uint8_t> r) {
+  const int32_t number = getI32(r, kMovie);
+  if (number == -1) return;
+  const uint64_t low = static_cast<uint32_t>(getI32(r, kMovieStart));
+  const uint64_t high = static_cast<uint32_t>(getI32(r, kMovieStart + 4));
+  const auto start = static_cast<int64_t>(low | (high << 32));
+  moviePlay(e, number, movieVolume(e), start);
+  e.st.movie.movieStart = start;
+}
+
+// The scrolling display's nine values and the prepared screen effect. The snapshot of the
+// previous background (after the current one) stays zero: that one always comes back plain.
+void captureEffects(Engine& e, std::span<uint8_t> r) {
+  const ScrollSnapshot& snap = e.st.graphics.scroll.snapshot;
+  const int16_t values[9] = {snap.active,    snap.viewLeft,   snap.viewTop,
+                             snap.viewRight, snap.viewBottom, snap.offsetX,
+                             snap.offsetY,   snap.step,       snap.seconds};
+  for (size_t i = 0; i < 9; ++i) putI16(r, kScrollSnapshot + 2 * i, values[i]);
+  const ScreenEffectState& fx = e.st.graphics.effects;
+  putI16(r, kMosaicLevel, fx.mosaicLevel);
+  putI16(r, kEffectShown, fx.effectShown);
+  putI16(r, kNoiseRadius, fx.noiseRadius);
+  putI16(r, kNoiseFrames, fx.noiseFrames);
+  putI16(r, kEffectFrame, fx.effectFrame);
+}
+
+ScrollSnapshot savedScroll(std::span<const uint8_t> r) {
+  int16_t v[9];
+  for (size_t i = 0; i < 9; ++i) v[i] = getI16(r, kScrollSnapshot + 2 * i);
+  return ScrollSnapshot{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
+}
+
+// The first of these that holds is the look the restore brings back.
+int screenLookOf(const Engine& e) {
+  const StageState& s = e.st.stage;
+  const GraphicsState& g = e.st.graphics;
   if (s.filter_screen) return kLookScreenFilter;
   if (s.filter_inverse) return kLookInverse;
   if (s.filter_grey) return kLookGrey;
+  if (g.lastChangeHalf) return kLookHalf;
+  if (g.scenePending) return kLookPending;
   return kLookPlain;
 }
 
@@ -169,14 +219,19 @@ void stageCapture(Engine& e, std::span<uint8_t> r) {
   std::fill(r.begin(), r.begin() + kRecordBytes, 0);
   const StageState& s = e.st.stage;
   putI16(r, kBackgroundX, 0);
-  putI16(r, kScrollBase, 0);  // the scrolling display's start offset joins with scrolling
+  putI16(r, kScrollBase, s.scrollBase);
   putI16(r, kBackgroundCode, s.background_code);
   putI16(r, kPreviousCode, s.previous_background_code);
   putI16(r, kSheetCode, s.button_sheet_code > 0 ? s.button_sheet_code : kNoSheet);
   captureStageSlots(e, r);
-  captureMissingSubsystems(r);
+  captureEffects(e, r);
+  captureMovie(e, r);
+  animCapture(e, r.subspan(kAnimRequests, kAnimRequestBytes),
+              r.subspan(kAnimCurrent, kAnimCurrentBytes));
   putI16(r, kOverlay, s.overlayNumber);
-  putI16(r, kScreenLook, screenLookOf(s));
+  putI16(r, kScreenLook, screenLookOf(e));
+  putI16(r, kTint, s.stage_tint);
+  putI16(r, kLastFadeColour, e.st.graphics.lastFadeColour);
   putI16(r, kBoxState, e.st.input.choice.boxState);
   captureButtons(e, r);
   capturePendingLines(e, r);
@@ -213,24 +268,58 @@ std::string stageRecordFault(std::span<const uint8_t> r) {
   }
   int16_t look = getI16(r, kScreenLook);
   if (look < 0 || look > kLookScreenFilter) return "screen look out of range";
+  int16_t tint = getI16(r, kTint);
+  if (tint < 0 || tint > 2) return "stage tint out of range";
+  int16_t frame = getI16(r, kEffectFrame);
+  if (frame < 0 || frame > kEffectFrameCount) return "noise frame out of range";
+  if (getI16(r, kMosaicLevel) < 0 || getI16(r, kNoiseRadius) < 0)
+    return "screen effect out of range";
   return {};
 }
 
 namespace {
 
-void fillMainWithColour(Engine& e, int code) {
-  // A negative colour code (possible only in a damaged record) paints black.
+// A colour code of the record into a buffer; a negative code (the colour of no fade, or a
+// damaged record) paints black.
+void fillWithColour(Engine& e, int buffer, int code) {
   uint32_t colour = gdiToArgb(code >= 0 ? paletteColour(e, code) : 0, 255);
-  Surface main = stageTarget(e);
-  fillRect(main, wholeRect(main), colour, kModeCopy);
+  Surface target = bufferSurface(e.st.graphics, buffer);
+  fillRect(target, wholeRect(target), colour, kModeCopy);
 }
 
-// The background or the event screen. False when the background picture cannot be loaded.
+// The picture of a background code with its hair flag.
+int backgroundPictureOf(Engine& e, int code, int32_t hairFlag) {
+  bool hair = hairFlag != 0 && e.st.persist.config.hair != 0;
+  return code - kEventCodeBase + (hair ? 1 : 0);
+}
+
+// Draws background `code` into a buffer, loading its picture unless it is the one `loaded`.
+// False when the picture cannot be loaded.
+bool drawBackgroundCode(Engine& e, int buffer, int code, int32_t hairFlag, int& loaded) {
+  StageState& s = e.st.stage;
+  if (code < kEventCodeBase) {
+    fillWithColour(e, buffer, code);
+    return true;
+  }
+  int picture = backgroundPictureOf(e, code, hairFlag);
+  if (picture != loaded) {
+    if (!loadEventPicture(e, picture, true, s.background_picture)) return false;
+    loaded = picture;
+  }
+  s.background_code = static_cast<int16_t>(code);
+  redrawBackground(e, bufferSurface(e.st.graphics, buffer), Rect{0, 0, kStageWidth, kStageHeight});
+  return true;
+}
+
+// The background or the event screen: the previous background on the screen picture, the saved
+// one in the preparation buffer, so the restore can cross from one to the other. False when a
+// background picture cannot be loaded.
 bool restoreBackground(Engine& e, std::span<const uint8_t> r) {
   StageState& s = e.st.stage;
   int code = getI16(r, kBackgroundCode), sheet = getI16(r, kSheetCode);
-  s.background_code = -1;
-  s.filter_grey = s.filter_screen = s.filter_inverse = 0;
+  scrollReset(e);
+  clearScreenEffects(e);
+  s.scrollBase = 0;
   if (sheet != kNoSheet) {
     showEventScreen(e, code - kEventCodeBase, sheet - kEventCodeBase, 2);
     return true;
@@ -239,17 +328,44 @@ bool restoreBackground(Engine& e, std::span<const uint8_t> r) {
   if (code < 0) return true;
   s.previous_background_code = getI16(r, kPreviousCode);
   s.previous_background_hair = getI32(r, kPreviousHair);
-  s.background_code = static_cast<int16_t>(code);
-  if (code < kEventCodeBase) {
-    fillMainWithColour(e, code);
-    return true;
-  }
-  s.background_hair = getI32(r, kHair);
-  bool hair = s.background_hair != 0 && e.st.persist.config.hair != 0;
-  if (!loadEventPicture(e, code - kEventCodeBase + (hair ? 1 : 0), true, s.background_picture))
+  int loaded = -1;
+  if (!drawBackgroundCode(e, kMainBuf, s.previous_background_code, s.previous_background_hair,
+                          loaded))
     return false;
-  redrawBackground(e, stageTarget(e), Rect{0, 0, kStageWidth, kStageHeight});
+  s.background_hair = getI32(r, kHair);
+  s.background_code = static_cast<int16_t>(code);
+  if (!drawBackgroundCode(e, kBackBuf, code, s.background_hair, loaded)) return false;
+  // A scrolling display comes back at the view it was saved with.
+  const ScrollSnapshot scroll = savedScroll(r);
+  e.st.graphics.scroll.snapshot = scroll;
+  if (scroll.active != 0 && code >= kEventCodeBase &&
+      !scrollRestoreView(e, s.background_picture, scroll))
+    return false;
+  s.scrollBase = getI16(r, kScrollBase);
   return true;
+}
+
+// A prepared mosaic is prepared again from the rebuilt scene (and its last frame shown when it
+// had played); a prepared noise likewise, with the frame that was shown.
+void restoreEffects(Engine& e, std::span<const uint8_t> r) {
+  ScreenEffectState& fx = e.st.graphics.effects;
+  const int16_t level = getI16(r, kMosaicLevel);
+  if (level != 0) {
+    for (int part = 0; part <= 2; ++part) prepareMosaic(e, level, part);
+  }
+  fx.effectShown = getI16(r, kEffectShown);
+  if (fx.effectShown != 0) {
+    const Surface last = effectFrameOf(e.st.graphics, kEffectFrameCount - 1);
+    for (int index : {kBackBuf, kMainBuf})
+      blit(bufferSurface(e.st.graphics, index), Point{0, 0}, last, wholeRect(last), kModeCopy);
+  }
+  const int16_t radius = getI16(r, kNoiseRadius);
+  if (radius == 0) return;
+  fx.noiseRadius = radius;
+  fx.noiseFrames = getI16(r, kNoiseFrames);
+  fx.effectFrame = getI16(r, kEffectFrame);
+  prepareNoise(e, radius, fx.noiseFrames != 0 ? 1 : 0);
+  if (fx.effectFrame != 0) showNoiseFrame(e, fx.effectFrame - 1);
 }
 
 int restoredButtonState(Engine& e, size_t i) {
@@ -301,27 +417,86 @@ void restorePendingLines(Engine& e, std::span<const uint8_t> r) {
   }
 }
 
-void applyScreenLook(Engine& e, int look) {
-  // Looks 1 and 2 (a pending or half scene change) and the crossfade that shows the rebuilt
-  // scene come with the transitions; until then the scene is shown at once.
-  if (look == kLookGrey) setFilterGrey(e);
-  if (look == kLookInverse) setFilterInverse(e);
-  if (look == kLookScreenFilter) setFilterScreen(e);
-  presentRect(e, 0, 0, kStageWidth, kStageHeight, true);
+// A scene change that was pending: the screen shows the colour it faded to from the screen as
+// it was before the restore, and the rebuilt scene waits in the preparation buffer.
+void restorePendingLook(Engine& e, int fadeColour) {
+  GraphicsState& g = e.st.graphics;
+  PoolPicture scene(e);
+  if (!copySurface(e, scene.get(), bufferSurface(g, kBackBuf))) return;
+  Surface main = bufferSurface(g, kMainBuf);
+  blit(main, Point{0, 0}, bufferSurface(g, kCgBuf), wholeRect(main), kModeCopy);
+  fadeOut(e, kRestoreFade, false, fadeColour);
+  blit(bufferSurface(g, kBackBuf), Point{0, 0}, *scene, wholeRect(*scene), kModeCopy);
+}
+
+// A half change: the screen shows the scene half faded to the colour of the change (or averaged
+// with black after a half crossfade), and the scene itself stays prepared.
+void restoreHalfLook(Engine& e, int fadeColour) {
+  GraphicsState& g = e.st.graphics;
+  PoolPicture scene(e);
+  if (!copySurface(e, scene.get(), bufferSurface(g, kBackBuf))) return;
+  Surface back = bufferSurface(g, kBackBuf), main = bufferSurface(g, kMainBuf);
+  if (fadeColour >= 0) {
+    halfFade(e, back, back, fadeColour);
+    fadeIn(e, kRestoreFade, false);
+    g.scenePending = true;
+    g.lastFadeColour = fadeColour;
+  } else {
+    fillWithColour(e, kMainBuf, fadeColour);
+    averageSurfaces(back, main, back);
+    fadeIn(e, kRestoreFade, false);
+  }
+  blit(back, Point{0, 0}, *scene, wholeRect(*scene), kModeCopy);
+  g.lastChangeHalf = true;
+}
+
+// The rebuilt scene reaches the screen in a short crossfade, in the look it was saved with.
+void applyScreenLook(Engine& e, int look, int fadeColour) {
+  switch (look) {
+    case kLookPending:
+      return restorePendingLook(e, fadeColour);
+    case kLookHalf:
+      return restoreHalfLook(e, fadeColour);
+    case kLookGrey:
+      setFilterGrey(e);
+      break;
+    case kLookInverse:
+      setFilterInverse(e);
+      break;
+    case kLookScreenFilter:
+      setFilterScreen(e);
+      break;
+    default:
+      break;
+  }
+  fadeIn(e, kRestoreFade, false);
 }
 
 }  // namespace
 
 bool stageRestore(Engine& e, std::span<const uint8_t> r) {
+  StageState& s = e.st.stage;
+  GraphicsState& g = e.st.graphics;
+  Surface main = bufferSurface(g, kMainBuf);
+  blit(bufferSurface(g, kCgBuf), Point{0, 0}, main, wholeRect(main), kModeCopy);
+  s.background_code = -1;
+  s.filter_grey = s.filter_screen = s.filter_inverse = 0;
+  g.scenePending = false;
+  g.preparing = true;  // everything below is drawn into the preparation buffer
   if (!restoreBackground(e, r)) return false;
-  restoreStageSlots(e, r);
   restoreButtons(e, r);
   restorePendingLines(e, r);
-  // The tint, the animation channels, the mosaic and noise effects and
-  // the movie are restored here by their own subsystems' issues; the record keeps their fields.
+  s.stage_tint = getI16(r, kTint);
+  restoreStageSlots(e, r);
+  restoreEffects(e, r);
+  animRestore(e, r.subspan(kAnimRequests, kAnimRequestBytes),
+              r.subspan(kAnimCurrent, kAnimCurrentBytes));
+  g.scenePending = false;
+  g.lastChangeHalf = false;
   e.st.vm.resume_to_mark = false;
-  applyScreenLook(e, getI16(r, kScreenLook));
+  applyScreenLook(e, getI16(r, kScreenLook), getI16(r, kLastFadeColour));
   e.st.vm.resume_to_mark = true;
+  restoreMovie(e, r);
   return true;
 }
 
@@ -349,11 +524,15 @@ void restoreSavedWindows(Engine& e, std::span<const uint8_t> r) {
   if (overlay != -1) showOverlay(e, overlay);
 }
 
+// The scenario goes on right where it is, with nothing to replay: the resume that a restore
+// starts for a loaded game would only swallow the commands that follow.
 void rebuildStageInPlace(Engine& e) {
   std::vector<uint8_t> record(kRecordBytes);
   stageCapture(e, record);
   releaseStage(e);
+  const bool resuming = e.st.vm.resume_to_mark;
   stageRestore(e, record);
+  e.st.vm.resume_to_mark = resuming;
   clearLog(e);
 }
 

@@ -24,9 +24,21 @@ void append(std::string& out, std::string_view piece) {
   out += sjis::cut(piece, room);
 }
 
+// The save and load screens' list texts: "%t" and "%l" with a slot digit are the date text and
+// the label of that slot of the page listed last.
+bool expandListText(Engine& e, std::string_view text, size_t i, std::string& out) {
+  char kind = text[i + 1], slot = i + 2 < text.size() ? text[i + 2] : '\0';
+  if ((kind != 't' && kind != 'l') || slot < '0' || slot > '9') return false;
+  const SaveSlotState& s = e.st.persist.saves;
+  const auto k = static_cast<size_t>(slot - '0');
+  append(out, kind == 't' ? s.dateText[k] : s.labelText[k]);
+  return true;
+}
+
 // Expands the macro at text[i] ('%' + letter); returns the bytes consumed.
 size_t expandPercent(Engine& e, std::string_view text, size_t i, std::string& out) {
   char next = i + 1 < text.size() ? text[i + 1] : '\0';
+  if (next != '\0' && expandListText(e, text, i, out)) return 3;
   if (next == 'f') {
     append(out, e.st.text.playerFamilyName);
   } else if (next == 'p') {

@@ -9,6 +9,7 @@
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
+#include "input/message_box.h"
 #include "stage/background.h"
 #include "stage/picture_loaders.h"
 #include "text/draw_text.h"
@@ -227,6 +228,7 @@ void drawWaitCursorImage(Engine& e) {
 }
 
 void windowRefresh(Engine& e, bool hide) {
+  cancelTooltip(e, false);
   if (hide) {
     hideWindow(e, -1);
     // The overlay forgets its number, so showing the same overlay again brings it back.

@@ -345,4 +345,18 @@ bool disassembleBlock(std::span<const uint8_t> block, int blockNumber, std::stri
   return true;
 }
 
+bool listBlockCommands(std::span<const uint8_t> block, BlockCommands& out, std::string& error) {
+  BlockImage image;
+  if (!decodeBlock(block, image, error)) return false;
+  out = BlockCommands{};
+  Decoder d(image.code);
+  for (size_t at = 0; at < image.code.size();) {
+    Instr in = d.decode(at);
+    if (in.raw) ++out.undecodedBytes;
+    if (in.opcode >= 0) out.opcodes.push_back(in.opcode);
+    at += in.len;
+  }
+  return true;
+}
+
 }  // namespace pendrelo

@@ -21,7 +21,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"choice_hint", "EEEES", cmdChoiceHint},             // 9
     {"flash_layer", "EE", cmdLayerFlash},                // 10
     {"click_wait", "", cmdClickWait},                    // 11
-    {"name_entry", "E", nullptr},                        // 12
+    {"name_entry", "E", cmdNameEntry},                   // 12
     {"layer_fade", "EEEE", cmdLayerBlurIn},              // 13
     {"sound_play", "EEEE", cmdSoundPlay},                // 14
     {"sound_stop", "EE", cmdSoundStop},                  // 15
@@ -35,10 +35,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"background_23", "E", cmdBgSkipAll},                // 23
     {"background_24", "E", cmdBgSkipAll},                // 24
     {"background_at", "EEE", cmdBackgroundAt},           // 25
-    {"scroll", "EEEEEEE", nullptr},                      // 26
-    {"scroll_full", "EEEEEEE", nullptr},                 // 27
-    {"scroll_rect", "EEEEEEEEEEE", nullptr},             // 28
-    {"scroll_continue", "EEEEE", nullptr},               // 29
+    {"scroll", "EEEEEEE", cmdScroll},                    // 26
+    {"scroll_full", "EEEEEEE", cmdScrollFull},           // 27
+    {"scroll_rect", "EEEEEEEEEEE", cmdScrollRect},       // 28
+    {"scroll_continue", "EEEEE", cmdScrollContinue},     // 29
     {"layer_x", "EEE", cmdLayerAtCode},                  // 30
     {"layer", "EE", cmdLayerKeep},                       // 31
     {"layer_xy", "EEEE", cmdLayerXY},                    // 32
@@ -50,12 +50,12 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"layer_keep", "EEEE", cmdLayerKeepXY},              // 38
     {"layer_deferred", "EEEEE", cmdLayerDeferred},       // 39
     {"layer_remove", "EE", cmdLayerRemove},              // 40
-    {"scroll_overlay", "EEEEEEEEEEE", nullptr},          // 41
-    {"anim_start", "EE", nullptr},                       // 42
-    {"anim_rewind", "E", nullptr},                       // 43
-    {"anim_end", "E", nullptr},                          // 44
-    {"anim_stop", "E", nullptr},                         // 45
-    {"anim_wait", "E", nullptr},                         // 46
+    {"scroll_overlay", "EEEEEEEEEEE", cmdScrollOver},    // 41
+    {"anim_start", "EE", cmdAnimStart},                  // 42
+    {"anim_rewind", "E", cmdAnimRewind},                 // 43
+    {"anim_end", "E", cmdAnimStopAtEnd},                 // 44
+    {"anim_stop", "E", cmdAnimStop},                     // 45
+    {"anim_wait", "E", cmdAnimPlayOnce},                 // 46
     {"clear_background", "", cmdBgClear},                // 47
     {"fill_background", "EE", cmdBgFill},                // 48
     {"clear_stage", "EE", cmdClearStage},                // 49
@@ -91,8 +91,8 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_79", "E", cmdConsumeOnly},                     // 79
     {"nop_80", "EE", cmdConsumeOnly},                    // 80
     {"zoom_in", "EEEEE", cmdZoomIn},                     // 81
-    {"open_url", "S", nullptr},                          // 82
-    {"movie", "E", nullptr},                             // 83
+    {"open_url", "S", cmdOpenAddress},                   // 82
+    {"movie", "E", cmdMovie},                            // 83
     {"nop_84", "", cmdConsumeOnly},                      // 84
     {"nop_85", "E", cmdConsumeOnly},                     // 85
     {"nop_86", "EE", cmdConsumeOnly},                    // 86
@@ -100,7 +100,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"demo_begin", "E", cmdDemoBegin},                   // 88
     {"demo_end", "", cmdDemoEnd},                        // 89
     {"random", "E", cmdRandom},                          // 90
-    {"scene_flag", "E", nullptr},                        // 91
+    {"scene_flag", "E", cmdSceneFlag},                   // 91
     {"query_92", "", cmdQuery},                          // 92
     {"fade_out_93", "E", cmdFadeOutBlack},               // 93
     {"fade_in_94", "E", cmdFadeIn},                      // 94
@@ -118,7 +118,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"tile_in", "E", cmdTileIn},                         // 106
     {"nop_107", "EEEE", cmdConsumeOnly},                 // 107
     {"buttons", "EEEES", cmdButtons},                    // 108
-    {"scroll_modal", "EEEEEEEEEEE", nullptr},            // 109
+    {"scroll_modal", "EEEEEEEEEEE", cmdScrollModal},     // 109
     {"scene_title", "SE", cmdSceneTitle},                // 110
     {"button_flags_clear", "EEEEE", cmdButtonAlways},    // 111
     {"show_shake", "E", cmdShowShake},                   // 112
@@ -141,17 +141,17 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_129", "EEEE", cmdConsumeOnly},                 // 129
     {"select_window", "E", cmdChangeWindow},             // 130
     {"append_if", "ES", cmdAppendChosen},                // 131
-    {"mosaic_prepare", "E", nullptr},                    // 132
-    {"mosaic_prepare_2", "E", nullptr},                  // 133
-    {"mosaic_prepare_all", "E", nullptr},                // 134
-    {"mosaic_play", "EEE", nullptr},                     // 135
-    {"mosaic_play_136", "EEE", nullptr},                 // 136
-    {"scroll_simple", "EE", nullptr},                    // 137
-    {"movie_file", "S", nullptr},                        // 138
-    {"noise_prepare", "E", nullptr},                     // 139
-    {"noise_prepare_1", "E", nullptr},                   // 140
-    {"noise_frame", "E", nullptr},                       // 141
-    {"noise_play", "E", nullptr},                        // 142
+    {"mosaic_prepare", "E", cmdMosaicPrepare},           // 132
+    {"mosaic_prepare_2", "E", cmdMosaicPrepareLate},     // 133
+    {"mosaic_prepare_all", "E", cmdMosaicPrepareAll},    // 134
+    {"mosaic_play", "EEE", cmdMosaicPlay},               // 135
+    {"mosaic_play_136", "EEE", cmdMosaicPlay},           // 136
+    {"scroll_simple", "EE", cmdScrollSimple},            // 137
+    {"movie_file", "S", cmdMovieFile},                   // 138
+    {"noise_prepare", "E", cmdNoisePrepare},             // 139
+    {"noise_prepare_1", "E", cmdNoisePrepareSeries},     // 140
+    {"noise_frame", "E", cmdNoiseFrame},                 // 141
+    {"noise_play", "E", cmdNoisePlay},                   // 142
     {"background_variant", "EE", cmdBgOffset},           // 143
     {"layer_offset", "EEEEE", cmdLayerOffset},           // 144
     {"bgm_once", "EE", cmdBgmOnce},                      // 145
@@ -197,10 +197,10 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"overlay_show", "E", cmdOverlayShow},               // 185
     {"overlay_hide", "", cmdOverlayHide},                // 186
     {"overlay_mode", "E", cmdOverlayMode},               // 187
-    {"noise_play_refresh", "E", nullptr},                // 188
+    {"noise_play_refresh", "E", cmdNoisePlayIn},         // 188
     {"fade_out_half_white", "E", cmdFadeOutHalfWhite},   // 189
     {"fade_in_half_190", "E", cmdFadeInHalf},            // 190
-    {"anim_start_alt", "EEE", nullptr},                  // 191
+    {"anim_start_alt", "EEE", cmdAnimStartAlt},          // 191
     {"button_thumbnail", "EEEE", cmdButtonThumbnail},    // 192
     {"box_in", "EEEE", cmdBoxIn},                        // 193
     {"fast_forward_stop", "", cmdFastForwardStop},       // 194
@@ -250,7 +250,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"nop_238", "E", cmdConsumeOnly},                    // 238
     {"invalid_239", "", cmdInvalid},                     // 239
     {"filter_screen", "E", cmdFilterScreen},             // 240
-    {"anim_clear_241", "EEEEEEEEEE", nullptr},           // 241
+    {"anim_clear_241", "EEEEEEEEEE", cmdAnimClear},      // 241
     {"nop_242", "E", cmdConsumeOnly},                    // 242
     {"stage_tint", "E", cmdStageTint},                   // 243
     {"volume_slider", "EE", cmdVolumeSlider},            // 244

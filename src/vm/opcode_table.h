@@ -178,6 +178,10 @@ int32_t cmdShake(Engine& e, const Operands& ops);
 int32_t cmdShakeLong(Engine& e, const Operands& ops);
 int32_t cmdShakeStep(Engine& e, const Operands& ops);
 
+// Movie commands (movie/movie_commands.cpp).
+int32_t cmdMovie(Engine& e, const Operands& ops);
+int32_t cmdMovieFile(Engine& e, const Operands& ops);
+
 // Waits, choices, selections, skip control and screen buttons (input/input_commands.cpp).
 int32_t cmdChoice(Engine& e, const Operands& ops);
 int32_t cmdChoiceHint(Engine& e, const Operands& ops);
@@ -209,9 +213,39 @@ int32_t cmdSliderValue(Engine& e, const Operands& ops);
 int32_t cmdVolumeSlider(Engine& e, const Operands& ops);
 int32_t cmdMessageBox(Engine& e, const Operands& ops);
 
+// Animation channels (anim/anim_commands.cpp).
+int32_t cmdAnimStart(Engine& e, const Operands& ops);
+int32_t cmdAnimStartAlt(Engine& e, const Operands& ops);
+int32_t cmdAnimRewind(Engine& e, const Operands& ops);
+int32_t cmdAnimStopAtEnd(Engine& e, const Operands& ops);
+int32_t cmdAnimStop(Engine& e, const Operands& ops);
+int32_t cmdAnimPlayOnce(Engine& e, const Operands& ops);
+int32_t cmdAnimClear(Engine& e, const Operands& ops);
+
+// Scene flags (persist/scene_flags.cpp).
+int32_t cmdSceneFlag(Engine& e, const Operands& ops);
+
 int32_t cmdShow(Engine& e, const Operands& ops);
 int32_t cmdShowOnPage(Engine& e, const Operands& ops);
 int32_t cmdShowShake(Engine& e, const Operands& ops);
+
+// Scrolling displays and the mosaic and noise effects (stage/effect_commands.cpp).
+int32_t cmdScroll(Engine& e, const Operands& ops);
+int32_t cmdScrollFull(Engine& e, const Operands& ops);
+int32_t cmdScrollRect(Engine& e, const Operands& ops);
+int32_t cmdScrollModal(Engine& e, const Operands& ops);
+int32_t cmdScrollSimple(Engine& e, const Operands& ops);
+int32_t cmdScrollOver(Engine& e, const Operands& ops);
+int32_t cmdScrollContinue(Engine& e, const Operands& ops);
+int32_t cmdMosaicPrepare(Engine& e, const Operands& ops);
+int32_t cmdMosaicPrepareLate(Engine& e, const Operands& ops);
+int32_t cmdMosaicPrepareAll(Engine& e, const Operands& ops);
+int32_t cmdMosaicPlay(Engine& e, const Operands& ops);
+int32_t cmdNoisePrepare(Engine& e, const Operands& ops);
+int32_t cmdNoisePrepareSeries(Engine& e, const Operands& ops);
+int32_t cmdNoiseFrame(Engine& e, const Operands& ops);
+int32_t cmdNoisePlay(Engine& e, const Operands& ops);
+int32_t cmdNoisePlayIn(Engine& e, const Operands& ops);
 
 // shell/menu_commands.cpp: the inserted menu items and the demo sections.
 int32_t cmdMenuMode(Engine& e, const Operands& ops);
@@ -219,5 +253,9 @@ int32_t cmdMenuInsert(Engine& e, const Operands& ops);
 int32_t cmdMenuDelete(Engine& e, const Operands& ops);
 int32_t cmdDemoBegin(Engine& e, const Operands& ops);
 int32_t cmdDemoEnd(Engine& e, const Operands& ops);
+
+// platform/platform_commands.cpp: the player-name entry and opening an address.
+int32_t cmdNameEntry(Engine& e, const Operands& ops);
+int32_t cmdOpenAddress(Engine& e, const Operands& ops);
 
 }  // namespace pendrelo

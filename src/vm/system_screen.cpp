@@ -8,6 +8,7 @@
 #include "graphics/pool.h"
 #include "graphics/thumbnail.h"
 #include "input/choice.h"
+#include "movie/movie.h"
 #include "persist/state_record.h"
 #include "sound/sound.h"
 #include "stage/picture_loaders.h"
@@ -51,9 +52,10 @@ void makeThumbnail(Engine& e) {
 
 void putContextAside(Engine& e) {
   VmState& vm = e.st.vm;
-  // The menu items are greyed while a system screen is up; the movie position joins here with
-  // the movies, as does the message window's layout state.
+  // The menu items are greyed while a system screen is up; an open movie's position goes into
+  // the state the screen keeps. The message window's layout state joins here with it.
   updateMenuItems(e, 0, 0, 0, -1, -1);
+  if (e.st.movie.moviePlaying) e.st.movie.movieStart = moviePosition(e);
   vm.screenSavedVoicePending = vm.voicePending;
   vm.screenSavedSelectionMode = e.st.input.selectionMode;
   vm.screenSavedExtrasMode = vm.extrasMode;
@@ -63,7 +65,8 @@ void putContextAside(Engine& e) {
 bool clearTheStory(Engine& e) {
   InputHooks& h = e.st.input.hooks;
   if (h.logViewOpen != nullptr && h.logClose != nullptr && h.logViewOpen(e)) h.logClose(e);
-  e.st.shell.quakeState = 0;  // stopping a playing movie joins here with the movies
+  movieStop(e);
+  e.st.shell.quakeState = 0;
   if (e.st.input.choice.boxState != 0) return false;
   hideChoiceBox(e);
   e.st.input.selectionMode = kSelectNone;

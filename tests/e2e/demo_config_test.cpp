@@ -29,7 +29,7 @@ const ConfigRun& configRun() {
     r.home = freshFolder("demo_config_home");
     const std::string h = r.home + "/";
     std::ofstream(h + "config.input")
-        << "1000 click 400 537\n"  // the title's "せってい"
+        << "1000 click 400 511\n"  // the title's "せってい"
            "2000 dump "
         << h
         << "opened.json\n"
@@ -51,21 +51,24 @@ const ConfigRun& configRun() {
         << h
         << "title.json\n"
            "6500 click 400 405\n"  // start the story
-           "9000 click 729 452\n"  // the message window's CONFIG button
-           "10000 dump "
+           "7600 click 56 248\n"   // the traveller's name: katakana, "ナ", confirmed
+           "7800 click 125 248\n"
+           "8000 click 56 448\n"
+           "11000 click 729 452\n"  // the message window's CONFIG button
+           "12000 dump "
         << h
         << "from-story.json\n"
-           "10500 press 200 160\n"  // drag the master volume up ...
-           "10700 move 380 160\n"
-           "10900 release 380 160\n"
-           "11200 dump "
+           "12500 press 200 160\n"  // drag the master volume up ...
+           "12700 move 380 160\n"
+           "12900 release 380 160\n"
+           "13200 dump "
         << h
         << "dragged-again.json\n"
-           "11500 rclick 400 300\n"  // ... and leave without keeping it
-           "13000 dump "
+           "13500 rclick 400 300\n"  // ... and leave without keeping it
+           "15000 dump "
         << h << "story.json\n";
     r.result = runEngine({"--headless", "--home", r.home, "--game", demoGameDir(), "--input",
-                          h + "config.input", "--run-ms", "14000"});
+                          h + "config.input", "--run-ms", "16000"});
     return r;
   }();
   return run;

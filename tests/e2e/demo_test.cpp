@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -50,9 +51,8 @@ struct Shot {
   std::vector<uint8_t> rgb;
 };
 
-Shot shotOf(const std::string& name) {
+Shot shotAt(const std::string& path) {
   Shot s;
-  std::string path = demoRun().home + "/" + name + ".png";
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
@@ -62,6 +62,10 @@ Shot shotOf(const std::string& name) {
   s.width = static_cast<int>(image.width);
   s.height = static_cast<int>(image.height);
   return s;
+}
+
+Shot shotOf(const std::string& name) {
+  return shotAt(demoRun().home + "/" + name + ".png");
 }
 
 size_t distinctColours(const Shot& s) {
@@ -90,6 +94,23 @@ TEST(Demo, PlaysThroughAndEndsAtTheCloseBox) {
   ASSERT_EQ(d["reports"].size(), 1u) << d["reports"].dump();
   EXPECT_EQ(d["reports"][0]["kind"], "confirm");
   EXPECT_EQ(d["reports"][0]["text"], "ゲームを終了します。よろしいですか？");
+}
+
+// The first play-through asks the traveller's name; Mio calls the traveller by it.
+TEST(Demo, TheTravellerIsNamedAtTheStartOfTheStory) {
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  nlohmann::json asking = dumpOf("02b-name-entry");
+  ASSERT_FALSE(asking.is_discarded());
+  EXPECT_EQ(asking["currentScenario"], 48);
+  EXPECT_EQ(asking["playerName"]["given"], "ナギ");  // clicked in, not yet confirmed
+  nlohmann::json mio = dumpOf("04-mio");
+  ASSERT_FALSE(mio.is_discarded());
+  std::string page;
+  for (const auto& line : mio["messageLines"]) page += line.get<std::string>();
+  EXPECT_NE(page.find("ようこそ、ナギさん。"), std::string::npos) << page;
+  // The second play-through does not ask again.
+  EXPECT_EQ(dumpOf("11-choice-again")["playerName"]["given"], "ナギ");
+  EXPECT_GT(distinctColours(shotOf("02b-name-entry")), 100u);
 }
 
 struct Step {
@@ -149,9 +170,30 @@ TEST(Demo, MioStandsInHerScenesAndWalksOffAtTheEnd) {
   }
 }
 
+// The letter rises through the screen in the window scroll; the dawn comes in through its
+// prepared mosaic frames, shown coarsest first.
+TEST(Demo, TheLetterScrollsAndTheDawnComesInThroughAMosaic) {
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  const nlohmann::json letter = dumpOf("07b-letter-scroll");
+  ASSERT_FALSE(letter.is_discarded());
+  EXPECT_EQ(letter["currentLabel"], 2);
+  EXPECT_EQ(letter["effects"]["displayState"], 2);
+  const int top = letter["effects"]["scroll"]["paintY"].get<int>();
+  EXPECT_GT(top, 0);
+  EXPECT_LT(top, 1200);  // on its way down the 1800-line sheet
+  const nlohmann::json dawn = dumpOf("08a-dawn-mosaic");
+  ASSERT_FALSE(dawn.is_discarded());
+  EXPECT_EQ(dawn["currentLabel"], 4);
+  EXPECT_EQ(dawn["effects"]["mosaicLevel"], 4);
+  EXPECT_EQ(dawn["effects"]["effectFrame"], 6);  // frame 5: blocks of 24 pixels
+  // A mosaic frame has far fewer colours than the drawn scene that follows it.
+  EXPECT_LT(distinctColours(shotOf("08a-dawn-mosaic")) * 10, distinctColours(shotOf("08-dawn")));
+}
+
 TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
-  const char* names[] = {"01-title",  "02-title-hover", "03-harbour", "04-mio", "05-room",
-                         "06-choice", "07-letter",      "08-dawn",    "09-end", "12-lamp"};
+  const char* names[] = {"01-title",  "02-title-hover", "03-harbour",        "04-mio",
+                         "05-room",   "06-choice",      "07-letter",         "07b-letter-scroll",
+                         "08-dawn",   "09-end",         "12-lamp"};
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<Shot> shots;
   for (const char* name : names) {
@@ -179,9 +221,9 @@ TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<int16_t> out = readWavSamples(demoRun().home + "/play.wav");
   ASSERT_FALSE(out.empty());
-  // The close box comes at 92 s; the run ends a little later.
-  EXPECT_GT(out.size(), 92u * 44100 * 2);
-  EXPECT_LT(out.size(), 95u * 44100 * 2);
+  // The close box comes at 106.8 s; the run ends a little later.
+  EXPECT_GT(out.size(), 106u * 44100 * 2);
+  EXPECT_LT(out.size(), 109u * 44100 * 2);
   // Music at the "bgmvol" default of 50 (half level): clearly there, never clipped.
   for (int at : {500, 2000, 2900}) EXPECT_GT(rmsLeft(out, at, at + 400), 300) << at;
   for (int at : {7000, 12000, 20000, 30000}) EXPECT_GT(rmsLeft(out, at, at + 1000), 300) << at;
@@ -193,12 +235,14 @@ TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
 // The title's quit button asks first: "no" keeps the title up, "yes" ends the engine.
 TEST(Demo, TheQuitButtonAsksBeforeEnding) {
   std::string home = freshFolder("demo_quit_home");
+  // The first click skips the opening movie.
   std::ofstream(home + "/quit.input") << "answer no\n"
-                                         "1000 click 400 470\n"
+                                         "300 click 400 300\n"
+                                         "1000 click 400 569\n"
                                          "2000 dump " +
                                              home +
                                              "/after-no.json\n"
-                                             "3000 click 400 470\n";
+                                             "3000 click 400 569\n";
   RunResult r = runEngine({"--headless", "--home", home, "--game", demoGameDir(), "--input",
                            home + "/quit.input", "--dump", home + "/final.json"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
@@ -212,6 +256,86 @@ TEST(Demo, TheQuitButtonAsksBeforeEnding) {
   for (const auto& report : d["reports"])
     EXPECT_EQ(report["text"], "ゲームを終了します。よろしいですか？");
   EXPECT_EQ(d["words"][2], 0);  // the story never started
+}
+
+// Runs the demo headless in `home` with a script whose HOME/ stands for the home folder.
+RunResult runDemo(const std::string& home, const std::string& name, std::string script) {
+  for (size_t at; (at = script.find("HOME/")) != std::string::npos;)
+    script.replace(at, 5, home + "/");
+  std::ofstream(home + "/" + name + ".input") << script;
+  return runEngine({"--headless", "--home", home, "--game", demoGameDir(), "--input",
+                    home + "/" + name + ".input", "--dump", home + "/" + name + "-final.json"});
+}
+
+nlohmann::json dumpAt(const std::string& home, const std::string& name) {
+  return nlohmann::json::parse(readText(home + "/" + name + ".json"), nullptr, false);
+}
+
+void expectSameWords(const nlohmann::json& a, const nlohmann::json& b) {
+  EXPECT_EQ(a["currentScenario"], b["currentScenario"]);
+  EXPECT_EQ(a["currentLabel"], b["currentLabel"]);
+  for (int k = 0; k < 100; ++k) EXPECT_EQ(a["words"][k], b["words"][k]) << "word " << k;
+}
+
+// The story's SAVE button opens the save screen at the choice; the second slot of the first
+// page takes the save, the page buttons turn to the second page and back, and もどる returns to
+// the story. A second run loads that slot from the title's つづきから.
+TEST(Demo, SavesFromTheStoryAndLoadsFromTheTitle) {
+  const std::string home = freshFolder("demo_saves_home");
+  RunResult first = runDemo(home, "save", R"(clock 1767225600
+1000 click 400 405
+5000 click 400 300
+9000 click 400 300
+13000 click 400 300
+17000 click 400 300
+21000 click 400 300
+25000 dump HOME/choice.json
+25200 click 645 452
+26500 click 240 140
+28000 shot HOME/save-screen.png
+28000 dump HOME/saved.json
+28200 click 400 545
+29500 dump HOME/page2.json
+29700 click 140 545
+31000 dump HOME/page1.json
+31200 click 660 545
+33000 dump HOME/back.json
+33500 close
+)");
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  const nlohmann::json choice = dumpAt(home, "choice"), saved = dumpAt(home, "saved");
+  ASSERT_FALSE(choice.is_discarded() || saved.is_discarded()) << first.output;
+  EXPECT_EQ(choice["currentScenario"], 48);
+  EXPECT_EQ(saved["currentScenario"], 3);
+  const nlohmann::json& list = saved["saves"];
+  EXPECT_EQ(list["slotStatus"], nlohmann::json({0, 7, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(list["labels"][1], "灯台の小部屋");
+  EXPECT_EQ(list["labels"][0], "ＮＯ ＤＡＴＡ");
+  const std::string date = list["dates"][1];
+  EXPECT_NE(date.find("★"), std::string::npos) << date;  // the newest save
+  EXPECT_GT(distinctColours(shotAt(home + "/save-screen.png")), 1000u);
+  EXPECT_EQ(dumpAt(home, "page2")["saves"]["listedPage"], 1);
+  EXPECT_EQ(dumpAt(home, "page2")["saves"]["slotStatus"], nlohmann::json(std::vector<int>(10, 0)));
+  EXPECT_EQ(dumpAt(home, "page1")["saves"]["slotStatus"][1], 7);
+  expectSameWords(choice, dumpAt(home, "back"));
+  EXPECT_EQ(std::filesystem::file_size(home + "/Documents/QUOR/Sorvane/SAVE01.DAT"), 5014680u);
+
+  RunResult second = runDemo(home, "load", R"(clock 1767229200
+1000 click 400 471
+2500 dump HOME/load.json
+2700 click 240 140
+6000 dump HOME/loaded.json
+6000 shot HOME/loaded.png
+6500 close
+)");
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  const nlohmann::json load = dumpAt(home, "load"), loaded = dumpAt(home, "loaded");
+  ASSERT_FALSE(load.is_discarded() || loaded.is_discarded()) << second.output;
+  EXPECT_EQ(load["currentScenario"], 2);
+  EXPECT_EQ(load["saves"]["slotStatus"][1], 7);
+  expectSameWords(choice, loaded);
+  EXPECT_TRUE(loaded["reports"].empty()) << loaded["reports"].dump();
+  EXPECT_GT(distinctColours(shotAt(home + "/loaded.png")), 1000u);
 }
 
 }  // namespace

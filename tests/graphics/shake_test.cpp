@@ -41,10 +41,25 @@ struct ShakeTest : ::testing::Test {
   void TearDown() override { releaseGraphics(e); }
 };
 
-// Over a background picture the scene itself moves: 24 pixels up, as it was, 24 down, as it was,
-// 25 ms each; the band the picture leaves keeps its old pixels.
-TEST_F(ShakeTest, ABackgroundPictureMovesThroughFourPhases) {
-  e.st.stage.background_code = 25;
+// What makes the scene itself move rather than the message windows.
+enum class Moving { BackgroundPicture, CharacterOnStage, HalfChange };
+struct SceneMovesTest : ShakeTest, ::testing::WithParamInterface<Moving> {};
+
+// The scene moves 24 pixels up, as it was, 24 down, as it was, 25 ms each; the band the picture
+// leaves keeps its old pixels.
+TEST_P(SceneMovesTest, ThroughFourPhases) {
+  switch (GetParam()) {
+    case Moving::BackgroundPicture:
+      e.st.stage.background_code = 25;
+      break;
+    case Moving::CharacterOnStage:  // over a plain colour
+      e.st.stage.background_code = 3;
+      e.st.stage.stage_count = 1;
+      break;
+    case Moving::HalfChange:
+      e.st.graphics.lastChangeHalf = true;
+      break;
+  }
   shake(e, 24, 1);
   EXPECT_GE(t.host.nowMs(), 100u);
   EXPECT_LE(t.host.nowMs(), 104u);
@@ -57,6 +72,9 @@ TEST_F(ShakeTest, ABackgroundPictureMovesThroughFourPhases) {
   EXPECT_EQ(frames[3], scene);
   EXPECT_EQ(t.host.frame(), scene);
 }
+INSTANTIATE_TEST_SUITE_P(Shake, SceneMovesTest,
+                         ::testing::Values(Moving::BackgroundPicture, Moving::CharacterOnStage,
+                                           Moving::HalfChange));
 
 // Over a plain colour with an empty stage the visible message windows move instead.
 TEST_F(ShakeTest, OverAPlainColourTheWindowsMove) {

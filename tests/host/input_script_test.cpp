@@ -41,6 +41,15 @@ TEST(InputScript, EveryLineKindBecomesItsMessages) {
       {"5 session lock", {MsgKind::Session}, 7},
       {"5 session connect", {MsgKind::Session}, 1},
       {"5 down Alt+Return", {MsgKind::SysKeyDown}, vk::kReturn},
+      {"5 down PrintScreen", {MsgKind::KeyDown}, vk::kSnapshot},
+      // Pad buttons are the keys they stand for; Start is F10, the system key of the menu bar.
+      {"5 pad A down", {MsgKind::KeyDown}, vk::kReturn},
+      {"5 pad RB up", {MsgKind::KeyUp}, vk::kControl},
+      {"5 pad LB down", {MsgKind::KeyDown}, vk::kPrior},
+      {"5 pad Left down", {MsgKind::KeyDown}, vk::kLeft},
+      {"5 pad Start down", {MsgKind::SysKeyDown}, vk::kF10},
+      {"5 pad Back up", {MsgKind::KeyUp}, vk::kEscape},
+      {"5 pad B down", {MsgKind::RButtonDown}, 0},
       {"5 shot out/a.png  # a comment", {}, 0},
       {"# only a comment", {}, 0},
   };
@@ -55,17 +64,35 @@ TEST(InputScript, EveryLineKindBecomesItsMessages) {
   }
 }
 
+// The B button's right click lands where the pointer went last, on whatever line that was.
+TEST(InputScript, PadRightClickLandsAtTheLastPointer) {
+  InputScript s;
+  std::string error;
+  ASSERT_TRUE(parseInputScript("5 click 40 50\n6 pad B down\n7 move 7 8\n8 pad B up\n", s, error))
+      << error;
+  ASSERT_EQ(s.events.size(), 6u);
+  EXPECT_EQ(s.events[3].message.kind, MsgKind::RButtonDown);
+  EXPECT_EQ(s.events[3].message.x, 40);
+  EXPECT_EQ(s.events[3].message.y, 50);
+  EXPECT_EQ(s.events[5].message.kind, MsgKind::RButtonUp);
+  EXPECT_EQ(s.events[5].message.x, 7);
+  EXPECT_EQ(s.events[5].message.y, 8);
+}
+
 TEST(InputScript, ShotsDumpsAndAnswersKeepTheirOrder) {
   InputScript s;
   std::string error;
-  ASSERT_TRUE(
-      parseInputScript("answer no\n10 shot a.png\n20 dump b.json\n30 answer ok\n", s, error))
+  ASSERT_TRUE(parseInputScript(
+      "answer no\n10 shot a.png\n20 dump b.json\n30 answer ok\n40 text ナギ  と ミオ\n", s, error))
       << error;
-  ASSERT_EQ(s.events.size(), 2u);
+  ASSERT_EQ(s.events.size(), 3u);
   EXPECT_EQ(s.events[0].kind, ScriptEvent::Kind::Shot);
   EXPECT_EQ(s.events[0].path, "a.png");
   EXPECT_EQ(s.events[1].kind, ScriptEvent::Kind::Dump);
   EXPECT_EQ(s.events[1].time, 20u);
+  // Typed text: the words after "text", joined by single spaces.
+  EXPECT_EQ(s.events[2].kind, ScriptEvent::Kind::Text);
+  EXPECT_EQ(s.events[2].path, "ナギ と ミオ");
   // An untimed answer is queued at once; a timed one waits for its time.
   EXPECT_EQ(s.answers, (std::deque<std::string>{"no"}));
   ASSERT_EQ(s.timedAnswers.size(), 1u);
@@ -84,8 +111,11 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
       "5 wheel up",            // notches are a number
       "5 shot",                // no file name
       "5 session nap",         // lock, unlock, connect or disconnect
+      "5 text",                // nothing to type
       "answer maybe",          // yes, no or ok
       "10 move 1 1\n5 close",  // times must rise
+      "5 pad Z down",          // unknown pad button
+      "5 pad A",               // down or up
   };
   for (const char* text : bad) {
     InputScript s;

@@ -63,6 +63,7 @@ TEST(KeyMap, GivesWindowsVirtualKeys) {
       {SDLK_SPACE, SDL_SCANCODE_SPACE, 0x20},
       {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, 0x1B},
       {SDLK_TAB, SDL_SCANCODE_TAB, 0x09},
+      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0x2C},
       {SDLK_LSHIFT, SDL_SCANCODE_LSHIFT, 0x10},
       {SDLK_RSHIFT, SDL_SCANCODE_RSHIFT, 0x10},
       {SDLK_LCTRL, SDL_SCANCODE_LCTRL, 0x11},
@@ -77,7 +78,8 @@ TEST(KeyMap, GivesWindowsVirtualKeys) {
       {SDLK_PAGEUP, SDL_SCANCODE_KP_9, 0x69},
       // A non-Latin layout still gives the letter of the key's place.
       {0x3042, SDL_SCANCODE_N, 0x4E},
-      {SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN, 0},
+      // Keys the engine has no number for.
+      {SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK, 0},
   };
   for (const KeyCase& c : cases) {
     SDL_Keysym key{};
@@ -116,7 +118,7 @@ TEST(KeyMessage, AltAndF10MakeSystemKeysAndRepeatsAreMarked) {
   EXPECT_EQ(m.kind, MsgKind::KeyUp);
 
   EXPECT_FALSE(
-      keyMessage(keyEvent(SDL_KEYDOWN, SDLK_PRINTSCREEN, SDL_SCANCODE_PRINTSCREEN).key, 0, m));
+      keyMessage(keyEvent(SDL_KEYDOWN, SDLK_SCROLLLOCK, SDL_SCANCODE_SCROLLLOCK).key, 0, m));
 }
 
 TEST(EventTranslator, WindowEventsFollowTheWindowMessageOrder) {
@@ -230,6 +232,45 @@ TEST(EventTranslator, WheelGivesSignedTwelfthsTowardsAwayFromThePlayer) {
     }
     EXPECT_EQ(codes, c.codes);
   }
+}
+
+SDL_Event padEvent(Uint32 type, Uint8 button) {
+  SDL_Event e{};
+  e.type = type;
+  e.cbutton.button = button;
+  return e;
+}
+
+// Controller buttons arrive as the keys they stand for; B is a right click where the pointer
+// was last, and buttons without a use are dropped.
+TEST(EventTranslator, ControllerButtonsBecomeKeysAndTheRightButton) {
+  EventTranslator translator;
+  Translation t;
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 120;
+  motion.motion.y = 90;
+  translator.translate(motion, Viewport{}, 0, t);
+  translator.translate(padEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), Viewport{}, 5,
+                       t);
+  translator.translate(padEvent(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A), Viewport{}, 6, t);
+  translator.translate(padEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), Viewport{}, 7,
+                       t);
+  translator.translate(padEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_DOWN),
+                       Viewport{}, 8, t);
+  translator.translate(padEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START), Viewport{},
+                       9, t);
+  translator.translate(padEvent(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSTICK),
+                       Viewport{}, 10, t);
+  ASSERT_EQ(kinds(t),
+            (std::vector<MsgKind>{MsgKind::MouseMove, MsgKind::KeyDown, MsgKind::KeyUp,
+                                  MsgKind::RButtonDown, MsgKind::KeyDown, MsgKind::SysKeyDown}));
+  EXPECT_EQ(t.messages[1].code, vk::kReturn);
+  EXPECT_EQ(t.messages[1].time, 5u);
+  EXPECT_EQ(t.messages[3].x, 120);
+  EXPECT_EQ(t.messages[3].y, 90);
+  EXPECT_EQ(t.messages[4].code, vk::kDown);
+  EXPECT_EQ(t.messages[5].code, vk::kF10);
 }
 
 }  // namespace

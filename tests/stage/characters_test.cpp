@@ -357,6 +357,12 @@ TEST_F(Characters, MovesShowThePictureThenRunToTheTarget) {
   e.st.graphics.preparing = true;
   EXPECT_EQ(cmdLayerMoveX(e, ops({12, 0, 3, 1, 4, 0})), 1);
   EXPECT_EQ(slot(0).motionSpeed, 9);
+  // ... and run once the scene is shown.
+  start = e.host.nowMs();
+  EXPECT_EQ(cmdApply(e, ops({0})), 1);
+  EXPECT_GE(e.host.nowMs() - start, 2000u);
+  EXPECT_EQ(slot(0).motionSpeed, -1);
+  EXPECT_EQ(slot(0).x, 1);
 }
 
 TEST_F(Characters, BlurInTakesItsTimeAndEndsSharp) {
@@ -399,6 +405,12 @@ TEST_F(Characters, StampedAndDeferredPicturesAreNotPresented) {
   showCharacter(e, later);
   EXPECT_EQ(screenAt(650, 50), background());
   EXPECT_EQ(e.st.stage.stage_count, 3);
+  EXPECT_EQ(e.st.input.choice.boxState, 2);  // no box held: nothing to mark
+  // A choice box taken off the screen but still held is marked to be drawn again.
+  e.st.input.choice.image.assign(12, 0);
+  later.x = 700;
+  showCharacter(e, later);
+  EXPECT_EQ(e.st.input.choice.boxState, 0);
   redrawStage(e, stageTarget(e), Rect{0, 0, 800, 600}, true);  // later redraws draw them all
   EXPECT_EQ(screenAt(650, 50), (std::vector<uint8_t>{0, 0, 255}));
   EXPECT_EQ(screenAt(150, 150), (std::vector<uint8_t>{0, 0, 255}));

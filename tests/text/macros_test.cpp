@@ -30,6 +30,8 @@ TEST(ExpandTextMacros, ExpandsNamesVariablesAndEscapes) {
   e.st.text.playerFamilyName = sj("山田");
   e.st.vm.scenarioWords[0] = 305;
   e.st.vm.scenarioWords[25] = 0;
+  e.st.persist.saves.dateText[3] = sj(" 1/02 03:04★");
+  e.st.persist.saves.labelText[9] = sj("灯台の小部屋");
   struct Row {
     std::string in, out;
   } rows[] = {
@@ -42,7 +44,9 @@ TEST(ExpandTextMacros, ExpandsNamesVariablesAndEscapes) {
       {"\\\\", "\\"},
       {"a\\nb", "a\nb"},
       {"\\x", "\\x"},
-      {sj("ソ") + "n", sj("ソ") + "n"},  // the trail byte 0x5C is no backslash
+      {sj("ソ") + "n", sj("ソ") + "n"},              // the trail byte 0x5C is no backslash
+      {"%t3|%l9", sj(" 1/02 03:04★|灯台の小部屋")},  // the save list's texts by slot
+      {"%t%lx%l", "%t%lx%l"},                        // no slot digit: no list text
   };
   for (const Row& row : rows) EXPECT_EQ(expandTextMacros(e, row.in), row.out) << row.in;
 }

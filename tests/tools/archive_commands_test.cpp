@@ -11,7 +11,9 @@
 #include "support/archive_writer.h"
 #include "support/ogg_encode.h"
 #include "support/paths.h"
+#include "support/startup_pictures.h"
 #include "support/temp_folder.h"
+#include "tool_run.h"
 
 namespace pendrelo {
 namespace {
@@ -24,30 +26,8 @@ using testing::readFile;
 using testing::storedEntry;
 using testing::TempFolder;
 
-struct ToolRun {
-  int exitCode = -1;
-  std::string out, err;
-};
-
-// Paths here are our own temporary ones; arguments are quoted for the shell all the same.
-std::string quoted(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ToolRun runTool(const TempFolder& dir, const std::vector<std::string>& args) {
-  std::string command = quoted(testing::toolBinary());
-  for (const std::string& a : args) command += " " + quoted(a);
-  command += " >" + quoted(dir.file("stdout")) + " 2>" + quoted(dir.file("stderr"));
-  int status = std::system(command.c_str());
-  ToolRun run;
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  Bytes out = readFile(dir.file("stdout")), err = readFile(dir.file("stderr"));
-  run.out.assign(out.begin(), out.end());
-  run.err.assign(err.begin(), err.end());
-  return run;
-}
+using testing::runTool;
+using testing::ToolRun;
 
 bool exists(const std::string& path) {
   return std::ifstream(path).good();
@@ -229,6 +209,32 @@ TEST(ToolPlay, DecodesSoundEntriesAsTheEngineDoesOrLeavesNoOutput) {
     EXPECT_NE(bad.err.find(r.why), std::string::npos) << bad.err;
     EXPECT_FALSE(exists(dir.file("bad.wav"))) << r.index;
   }
+}
+
+TEST(ToolAnim, PacksFrameListsAndPrintsThemBack) {
+  testing::TempFolder dir;
+  testing::writeFile(dir.file("dim.png"), testing::solidPng(30, 20, 0xFF101010));
+  testing::writeFile(dir.file("lit.png"), testing::solidPng(30, 20, 0xFFF0E0A0));
+  testing::writeText(dir.file("lamp.txt"),
+                     "# the lamp\npart dim.png\npart lit.png\nframe 0 3 372 118\n"
+                     "frame 1 2 372 118 end\ncontrol 1 -1 4\n");
+  testing::writeText(dir.file("bad.txt"), "part dim.png\nframe 9 1 0 0\n");
+  ToolRun pack = runTool(dir, {"pack", dir.file("anim00.anm"), "--anim", dir.file("lamp.txt")});
+  ASSERT_EQ(pack.exitCode, 0) << pack.err;
+  ToolRun info = runTool(dir, {"anim-info", dir.file("anim00.anm"), "0"});
+  ASSERT_EQ(info.exitCode, 0) << info.err;
+  EXPECT_EQ(info.out,
+            "frames 3 (stored 3)\tparts 2\n"
+            "frame 0\tpart 0\thold 3\tat 372,118\tblend 0x0000\n"
+            "frame 1\tpart 1\thold 2\tat 372,118\tblend 0x0100 end\n"
+            "frame 2\tcontrol\tto 1\trepeats -1\trange 4\n"
+            "part 0\t30x20\tanmbuf 0,0\n"
+            "part 1\t30x20\tanmbuf 30,0\n");
+  ToolRun bad = runTool(dir, {"pack", dir.file("bad.anm"), "--anim", dir.file("bad.txt")});
+  EXPECT_EQ(bad.exitCode, 1);
+  EXPECT_NE(bad.err.find("line 2: bad frame"), std::string::npos) << bad.err;
+  EXPECT_FALSE(exists(dir.file("bad.anm")));
+  EXPECT_EQ(runTool(dir, {"anim-info", dir.file("anim00.anm"), "1"}).exitCode, 1);
 }
 
 }  // namespace

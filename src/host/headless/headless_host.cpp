@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "host/folders.h"
+#include "host/http_fetch.h"
 #include "host/png_write.h"
 
 namespace pendrelo::host {
@@ -16,6 +17,7 @@ constexpr int kSpinPolls = 4;
 constexpr uint32_t kLockPollMs = 10;
 constexpr uint64_t kAudioServiceMs = 100;
 constexpr uint64_t kMixChunk = 4410;  // frames mixed at a time
+constexpr uint32_t kMovieStepMs = 10;
 
 }  // namespace
 
@@ -25,6 +27,12 @@ HeadlessHost::HeadlessHost(InputScript script, std::string home)
       frame_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3, 0) {}
 
 void HeadlessHost::advance(uint32_t ms) {
+  // A movie decodes ahead of its sound in small steps, as it would with the engine's 1 ms
+  // waits, so a long sleep does not run its sound queue dry.
+  if (movie_.shown() && ms > kMovieStepMs) {
+    for (; ms > 0; ms -= std::min(ms, kMovieStepMs)) advance(std::min(ms, kMovieStepMs));
+    return;
+  }
   const uint64_t target = elapsedMs_ + ms;
   // Service passes fall on exact 100 ms steps: the sound up to that moment is mixed first,
   // then the pass refills the rings as the clock reads that moment.
@@ -39,6 +47,11 @@ void HeadlessHost::advance(uint32_t ms) {
   clock_ += static_cast<uint32_t>(target - elapsedMs_);
   elapsedMs_ = target;
   pollsWithoutSleep_ = 0;
+  if (movie_.step(ms)) {
+    Message notify;
+    notify.kind = MsgKind::MovieNotify;
+    events_.post(notify);
+  }
 }
 
 void HeadlessHost::mixUntil(uint64_t ms) {
@@ -132,6 +145,9 @@ void HeadlessHost::releaseDueEvents() {
         break;
       case ScriptEvent::Kind::Dump:
         if (dumpHandler_) dumpHandler_(ev.path);
+        break;
+      case ScriptEvent::Kind::Text:
+        typed_ += ev.path;
         break;
     }
   }
@@ -246,7 +262,15 @@ std::string HeadlessHost::currentFolder() {
 }
 
 bool HeadlessHost::writeScreenshot(const std::string& path) const {
-  return writePngBgr(path, frame_, kPictureWidth, kPictureHeight);
+  return writePngBgr(path, frame(), kPictureWidth, kPictureHeight);
+}
+
+}  // namespace pendrelo::host
+
+namespace pendrelo::host {
+
+HttpResult HeadlessHost::httpGet(const HttpRequest& request, std::string& body) {
+  return fetchSmallFile(request, body);
 }
 
 }  // namespace pendrelo::host

@@ -11,12 +11,16 @@
 //       100 ms of virtual time, and the mix written to --audio-out as a WAV file
 //   [x] the desktop opener: requests recorded, nothing opened
 //   [x] window modes, the menu bar, the menu strip and the cursor: recorded for tests
-//   [ ] movies: added with the subsystem that needs them
+//   [x] the update check's download: a real, time-limited fetch (host/http_fetch.h)
+//   [x] typed text for the name entry from the script's text lines
+//   [x] movies decoded on the virtual clock (the same pictures at the same times on every run),
+//       their layer over the game in screenshots, their sound in the mix
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/event_core.h"
@@ -24,6 +28,7 @@
 #include "host/headless/input_script.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
+#include "host/movie_driver.h"
 #include "host/wav_writer.h"
 
 namespace pendrelo::host {
@@ -85,11 +90,30 @@ class HeadlessHost : public Host {
     return true;
   }
 
+  // Text comes from the script's text lines; there is never a composition in progress.
+  void setTextInput(bool on) override { textInputOn_ = on; }
+  std::string takeTypedText() override { return std::exchange(typed_, {}); }
+  std::string composition() override { return {}; }
+  bool textInputOn() const { return textInputOn_; }
+
+  // A real fetch: tests serve the file from a loopback server of their own.
+  HttpResult httpGet(const HttpRequest& request, std::string& body) override;
+
   bool openAudio() override;
   void closeAudio() override;
   AudioRings& audioRings() override { return rings_; }
   void startAudioService(std::function<void()> pass) override;
   uint32_t audioClockMs() override { return clock_; }
+
+  bool movieOpen(MovieByteSource* source, const std::string& path) override {
+    return movie_.open(source, path);
+  }
+  bool movieSeek(int64_t position) override { return movie_.seek(position); }
+  void movieRun() override { movie_.run(); }
+  void moviePause() override { movie_.pause(); }
+  void movieClose() override { movie_.close(); }
+  int64_t moviePosition() override { return movie_.position(); }
+  MovieEvent movieNextEvent() override { return movie_.nextEvent(); }
 
   // Test and tool hooks.
   // Writes the mix from virtual time 0 on as a WAV file (--audio-out); false: cannot create it.
@@ -107,8 +131,9 @@ class HeadlessHost : public Host {
   // The next switch of the window mode fails (a desktop that refuses full screen).
   void failFullScreen(bool fail) { failFullScreen_ = fail; }
   const std::vector<std::string>& opened() const { return opened_; }
-  // The last presented picture, top row first, B,G,R.
-  const std::vector<uint8_t>& frame() const { return frame_; }
+  // What the window shows, top row first, B,G,R: the open movie's picture, else the last
+  // presented picture of the game.
+  const std::vector<uint8_t>& frame() const { return movie_.shown() ? movie_.picture() : frame_; }
   bool writeScreenshot(const std::string& path) const;
   // Called for the script's dump event (the engine writes its state).
   void setDumpHandler(std::function<void(const std::string&)> handler) {
@@ -137,6 +162,8 @@ class HeadlessHost : public Host {
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
   std::vector<std::string> opened_;
+  bool textInputOn_ = false;
+  std::string typed_;  // released text lines not yet taken
   InstanceLock lock_;
   GlyphRasterizer glyphs_;
   std::function<void(const std::string&)> dumpHandler_;
@@ -148,6 +175,7 @@ class HeadlessHost : public Host {
   uint64_t framesMixed_ = 0;    // output frames produced since the start
   WavWriter audioOut_;
   std::vector<int16_t> mixBuffer_;
+  MovieDriver movie_{rings_};
 };
 
 }  // namespace pendrelo::host

@@ -6,17 +6,30 @@
 #include <map>
 #include <sstream>
 
+#include "host/pad_buttons.h"
+
 namespace pendrelo::host {
 namespace {
 
 int32_t namedKey(const std::string& name) {
   static const std::map<std::string, int32_t> keys = {
-      {"Return", vk::kReturn},   {"Space", vk::kSpace},  {"Escape", vk::kEscape},
-      {"Control", vk::kControl}, {"Shift", vk::kShift},  {"Alt", vk::kMenu},
-      {"Up", vk::kUp},           {"Down", vk::kDown},    {"Left", vk::kLeft},
-      {"Right", vk::kRight},     {"PageUp", vk::kPrior}, {"PageDown", vk::kNext},
-      {"Home", vk::kHome},       {"End", vk::kEnd},      {"Tab", vk::kTab},
+      {"Return", vk::kReturn},
+      {"Space", vk::kSpace},
+      {"Escape", vk::kEscape},
+      {"Control", vk::kControl},
+      {"Shift", vk::kShift},
+      {"Alt", vk::kMenu},
+      {"Up", vk::kUp},
+      {"Down", vk::kDown},
+      {"Left", vk::kLeft},
+      {"Right", vk::kRight},
+      {"PageUp", vk::kPrior},
+      {"PageDown", vk::kNext},
+      {"Home", vk::kHome},
+      {"End", vk::kEnd},
+      {"Tab", vk::kTab},
       {"Backspace", vk::kBack},
+      {"PrintScreen", vk::kSnapshot},
   };
   auto it = keys.find(name);
   return it == keys.end() ? -1 : it->second;
@@ -35,13 +48,19 @@ Message pointer(MsgKind kind, int32_t x, int32_t y) {
   return m;
 }
 
+struct Point {
+  int32_t x = 0, y = 0;
+};
+
 struct LineParser {
   InputScript& script;
   std::vector<std::string> words;
   uint32_t time = 0;
   std::string error;
+  Point& lastPointer;  // where the pointer went last, across lines (the pad's right click)
 
   void add(const Message& m) {
+    if (m.kind == MsgKind::MouseMove) lastPointer = {m.x, m.y};
     ScriptEvent ev;
     ev.time = time;
     ev.message = m;
@@ -139,6 +158,17 @@ struct LineParser {
     error = "session needs lock, unlock, connect or disconnect";
     return false;
   }
+
+  bool padEvent() {
+    PadButton button;
+    if (words.size() < 4 || !padButtonFromName(words[2], button) ||
+        (words[3] != "down" && words[3] != "up")) {
+      error = "expected pad BUTTON down|up (A B X Y Start Back LB RB Up Down Left Right)";
+      return false;
+    }
+    add(padMessage(button, words[3] == "down", lastPointer.x, lastPointer.y));
+    return true;
+  }
   bool menuEvent() {
     int32_t command;
     if (words.size() < 3 || !toInt(words[2], command)) {
@@ -149,6 +179,19 @@ struct LineParser {
     m.kind = MsgKind::Command;
     m.code = command;
     add(m);
+    return true;
+  }
+  // The words after "text", joined by single spaces.
+  bool textEvent() {
+    if (words.size() < 3) {
+      error = "expected the text to type";
+      return false;
+    }
+    ScriptEvent ev;
+    ev.time = time;
+    ev.kind = ScriptEvent::Kind::Text;
+    for (size_t i = 2; i < words.size(); ++i) ev.path += (i > 2 ? " " : "") + words[i];
+    script.events.push_back(ev);
     return true;
   }
   bool answer(size_t at) {
@@ -175,6 +218,7 @@ struct LineParser {
     if (kind == "down") return keyEvent(true);
     if (kind == "up") return keyEvent(false);
     if (kind == "wheel") return wheelEvent();
+    if (kind == "pad") return padEvent();
     if (kind == "close") return simple(MsgKind::Close);
     if (kind == "minimise") return simple(MsgKind::SizeMinimised);
     if (kind == "maximise") return simple(MsgKind::SizeMaximised);
@@ -195,6 +239,7 @@ struct LineParser {
       return true;
     }
     if (kind == "menu") return menuEvent();
+    if (kind == "text") return textEvent();
     error = "unknown event '" + kind + "'";
     return false;
   }
@@ -219,9 +264,10 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
   std::istringstream lines(text);
   std::string line;
   uint32_t lastTime = 0;
+  Point lastPointer;
   for (int number = 1; std::getline(lines, line); ++number) {
     line = line.substr(0, line.find('#'));
-    LineParser p{out, {}, 0, {}};
+    LineParser p{out, {}, 0, {}, lastPointer};
     std::istringstream words(line);
     for (std::string w; words >> w;) p.words.push_back(w);
     if (p.words.empty()) continue;

@@ -12,11 +12,11 @@
 namespace pendrelo::host {
 
 struct ScriptEvent {
-  enum class Kind { Message, Shot, Dump };
+  enum class Kind { Message, Shot, Dump, Text };
   uint32_t time = 0;
   Kind kind = Kind::Message;
   Message message;   // Kind::Message
-  std::string path;  // Kind::Shot, Kind::Dump
+  std::string path;  // Kind::Shot, Kind::Dump; the typed text (UTF-8) for Kind::Text
 };
 
 struct InputScript {

@@ -1,5 +1,6 @@
 #include "host/sdl/event_translator.h"
 
+#include "host/sdl/game_controllers.h"
 #include "host/sdl/key_map.h"
 
 namespace pendrelo::host::sdl {
@@ -102,6 +103,15 @@ void EventTranslator::windowEvent(const SDL_WindowEvent& event, uint32_t now, Tr
   }
 }
 
+void EventTranslator::padEvent(const SDL_ControllerButtonEvent& event, uint32_t now,
+                               Translation& out) {
+  PadButton button;
+  if (!padButtonOf(event.button, button)) return;
+  Message m = padMessage(button, event.type == SDL_CONTROLLERBUTTONDOWN, lastX_, lastY_);
+  m.time = now;
+  out.messages.push_back(m);
+}
+
 void EventTranslator::translate(const SDL_Event& event, const Viewport& view, uint32_t now,
                                 Translation& out) {
   Message m;
@@ -121,10 +131,16 @@ void EventTranslator::translate(const SDL_Event& event, const Viewport& view, ui
       // The window's top line is the screen's in full screen: the menu strip's trigger.
       m.param = event.motion.y <= 0 ? 1 : 0;
       out.messages.push_back(m);
+      lastX_ = m.x;
+      lastY_ = m.y;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
       if (buttonMessage(event.button, view, now, m)) out.messages.push_back(m);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      padEvent(event.cbutton, now, out);
       break;
     case SDL_MOUSEWHEEL:
       if (wheelMessage(event.wheel, view, now, m)) out.messages.push_back(m);

@@ -24,7 +24,10 @@ class EventTranslator {
 
  private:
   void windowEvent(const SDL_WindowEvent& event, uint32_t now, Translation& out);
+  // A controller button as the key or mouse button it stands for (host/pad_buttons.h).
+  void padEvent(const SDL_ControllerButtonEvent& event, uint32_t now, Translation& out);
   bool minimised_ = false;
+  int32_t lastX_ = 0, lastY_ = 0;  // the pointer's last place in the picture
 };
 
 // The message of a key event; false for keys without a virtual-key number. Keys pressed with

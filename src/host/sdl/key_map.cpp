@@ -33,7 +33,7 @@ constexpr KeyPair kNamed[] = {
     {SDLK_SPACE, vk::kSpace},    {SDLK_PAGEUP, vk::kPrior},      {SDLK_PAGEDOWN, vk::kNext},
     {SDLK_END, vk::kEnd},        {SDLK_HOME, vk::kHome},         {SDLK_LEFT, vk::kLeft},
     {SDLK_UP, vk::kUp},          {SDLK_RIGHT, vk::kRight},       {SDLK_DOWN, vk::kDown},
-    {SDLK_INSERT, vkx::kInsert}, {SDLK_DELETE, vkx::kDelete},
+    {SDLK_INSERT, vkx::kInsert}, {SDLK_DELETE, vkx::kDelete},    {SDLK_PRINTSCREEN, vk::kSnapshot},
 };
 
 int32_t lookup(const KeyPair* begin, const KeyPair* end, int32_t sdl) {

@@ -1,11 +1,12 @@
-// The desktop opener: xdg-open started directly with the target as its one argument, never
-// through a shell, so nothing in the target is read as a command.
+// The desktop opener and the update download. The opener is xdg-open started directly with the
+// target as its one argument, never through a shell, so nothing in the target is read as a command.
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <string>
 
+#include "host/http_fetch.h"
 #include "host/sdl/sdl_host_impl.h"
 
 extern char** environ;
@@ -24,6 +25,14 @@ bool SdlHost::openExternal(std::string_view target) {
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) return false;
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace pendrelo::host::sdl
+
+namespace pendrelo::host::sdl {
+
+HttpResult SdlHost::httpGet(const HttpRequest& request, std::string& body) {
+  return fetchSmallFile(request, body);
 }
 
 }  // namespace pendrelo::host::sdl

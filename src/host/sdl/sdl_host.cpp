@@ -66,11 +66,13 @@ SdlHost::SdlHost(const RunOptions& options) : options_(options) {
   } else {
     visible_ = video_;
   }
+  controllers_ = std::make_unique<GameControllers>();
 }
 
 SdlHost::~SdlHost() {
   closeAudio();
   closeWindow();
+  controllers_.reset();
   SDL_Quit();
 }
 
@@ -81,6 +83,7 @@ uint32_t SdlHost::nowMs() {
 }
 void SdlHost::sleepMs(uint32_t ms) {
   SDL_Delay(ms);
+  stepMovie();
 }
 int64_t SdlHost::wallSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
@@ -254,10 +257,32 @@ void SdlHost::handleWindowEvent(const SDL_Event& event) {
   }
 }
 
+void SdlHost::setTextInput(bool on) {
+  textInputOn_ = on;
+  typed_.clear();
+  composition_.clear();
+  if (on)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
+}
+
+void SdlHost::handleTextEvent(const SDL_Event& event) {
+  if (!textInputOn_) return;
+  if (event.type == SDL_TEXTINPUT) {
+    typed_ += event.text.text;
+    composition_.clear();
+  } else if (event.type == SDL_TEXTEDITING) {
+    composition_ = event.edit.text;
+  }
+}
+
 void SdlHost::pumpEvents() {
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) {
     handleWindowEvent(event);
+    handleTextEvent(event);
+    controllers_->deviceEvent(event);
     if (menuEvent(event)) continue;
     Translation translation;
     translator_.translate(event, viewport(), nowMs(), translation);
@@ -271,6 +296,7 @@ void SdlHost::pumpEvents() {
 
 bool SdlHost::takeMessage(Message& out, int32_t preferUser) {
   pumpEvents();
+  stepMovie();
   return core_.take(out, preferUser, nowMs());
 }
 
@@ -280,7 +306,7 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   rect = clipTo(frame_, rect);
   if (rect.empty()) return;
   copyPicture(picture, rect, frame_);
-  if (!window_) return;
+  if (!window_ || movie_.shown()) return;  // the movie covers the game until it closes
   showCanvas(frame_, rect);
   if (options_.timings && !firstFrameShown_ && windowStatus().visible) {
     firstFrameShown_ = true;
@@ -316,7 +342,7 @@ void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
 }
 
 void SdlHost::render() {
-  showCanvas(frame_, kWholePicture);
+  showCanvas(movie_.shown() ? movieCanvas_ : frame_, kWholePicture);
 }
 
 // --- processes, folders, system ----------------------------------------------------------------

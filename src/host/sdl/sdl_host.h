@@ -19,6 +19,8 @@
 //      a font; stderr and Yes/OK without any display
 //  [x] single-instance lock, temporary folder, current folder (host/instance_lock.h,
 //      host/folders.h), CPUID features, errno
+//  [x] text input for the name entry: SDL text input and editing events (the composition)
+//  [x] the update check's download through host/http_fetch.h (libcurl)
 //  [x] Ctrl+C and SIGTERM end the process as for any program (SDL's signal handlers are off)
 // Not yet: full-screen switching, menus, cursors, glyphs, audio, movies (later interface).
 #pragma once

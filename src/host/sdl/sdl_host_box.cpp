@@ -96,6 +96,14 @@ std::optional<Answer> SdlHost::boxEvent(const SDL_Event& event, BoxInteraction& 
     case SDL_KEYDOWN:
       redraw = true;
       return box.keyDown(virtualKey(event.key.keysym), event.key.repeat != 0);
+    case SDL_CONTROLLERBUTTONDOWN: {
+      // A pad answers the box as the keys its buttons stand for; B (the right button) as Esc.
+      PadButton button;
+      if (!padButtonOf(event.cbutton.button, button)) return std::nullopt;
+      redraw = true;
+      Message m = padMessage(button, true, 0, 0);
+      return box.keyDown(m.kind == MsgKind::RButtonDown ? vk::kEscape : m.code, false);
+    }
     case SDL_MOUSEMOTION:
       redraw = true;
       box.mouseMove(toPictureX(view, event.motion.x), toPictureY(view, event.motion.y));
@@ -114,6 +122,7 @@ std::optional<Answer> SdlHost::boxEvent(const SDL_Event& event, BoxInteraction& 
   }
   // Window changes still reach the engine later; the close box answers the box.
   handleWindowEvent(event);
+  controllers_->deviceEvent(event);
   Translation translation;
   translator_.translate(event, view, nowMs(), translation);
   std::optional<Answer> answer;

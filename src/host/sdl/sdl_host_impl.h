@@ -10,16 +10,19 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "core/run_options.h"
 #include "host/event_core.h"
 #include "host/headless/glyph_rasterizer.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
+#include "host/movie_driver.h"
 #include "host/sdl/box_font.h"
 #include "host/sdl/canvas.h"
 #include "host/sdl/event_translator.h"
 #include "host/sdl/menu_bar_view.h"
+#include "host/sdl/game_controllers.h"
 #include "host/sdl/message_box_view.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/viewport.h"
@@ -73,6 +76,10 @@ class SdlHost final : public Host {
   uint32_t cpuFeatures() override;
   long lastError() override;
   bool openExternal(std::string_view target) override;
+  HttpResult httpGet(const HttpRequest& request, std::string& body) override;
+  void setTextInput(bool on) override;
+  std::string takeTypedText() override { return std::exchange(typed_, {}); }
+  std::string composition() override { return composition_; }
   bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
     return glyphs_.rasterize(request, out);
   }
@@ -84,6 +91,14 @@ class SdlHost final : public Host {
   uint32_t audioClockMs() override { return SDL_GetTicks(); }
   // True when no sound card answered and sound plays silently (tests).
   bool audioIsSilent() const { return audioOpen_ && audioDevice_ == 0; }
+
+  bool movieOpen(MovieByteSource* source, const std::string& path) override;
+  bool movieSeek(int64_t position) override { return movie_.seek(position); }
+  void movieRun() override;
+  void moviePause() override { movie_.pause(); }
+  void movieClose() override;
+  int64_t moviePosition() override { return movie_.position(); }
+  MovieEvent movieNextEvent() override { return movie_.nextEvent(); }
 
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
@@ -99,6 +114,7 @@ class SdlHost final : public Host {
   Viewport viewport() const;
   void pumpEvents();
   void handleWindowEvent(const SDL_Event& event);
+  void handleTextEvent(const SDL_Event& event);
   void keepFixedSize();
   // Shows canvas in the window; only rect of it changed since the last call.
   void showCanvas(const Canvas& canvas, Rect rect);
@@ -134,10 +150,13 @@ class SdlHost final : public Host {
   Canvas frame_{kPictureWidth, kPictureHeight};  // what the window shows, box excluded
   EventCore core_;
   EventTranslator translator_;
+  std::unique_ptr<GameControllers> controllers_;
   InstanceLock lock_;
   std::string tempFolder_;
   std::unique_ptr<BoxFont> boxFont_;
   bool boxFontTried_ = false;
+  bool textInputOn_ = false;
+  std::string typed_, composition_;  // the input method's text while text input is on
 
   std::vector<MenuBarItem> menuBar_;
   MenuTracker menuTracker_;
@@ -163,6 +182,12 @@ class SdlHost final : public Host {
   bool serviceStop_ = false;
   std::function<void()> servicePass_;
   uint32_t silentMixedMs_ = 0;  // the silent device's clock: how far its cursors have moved
+
+  // Decodes what is due and shows the movie's newest picture over the game.
+  void stepMovie();
+  MovieDriver movie_{rings_};
+  Canvas movieCanvas_{kPictureWidth, kPictureHeight};
+  uint32_t movieTick_ = 0;  // when stepMovie last ran
 };
 
 }  // namespace pendrelo::host::sdl

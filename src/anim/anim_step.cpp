@@ -1,0 +1,140 @@
+// Stepping the channels on the frame-timer clock, and the two ways a channel is stopped or
+// played through by a command.
+#include <vector>
+
+#include "anim/anim.h"
+#include "core/engine.h"
+#include "core/menus.h"
+#include "core/pump.h"
+#include "graphics/compose.h"
+#include "input/skip.h"
+#include "stage/characters.h"
+
+namespace pendrelo {
+
+namespace {
+
+// Draws a play-once wait cannot outlast: a frame list whose last frame is never reached (an
+// unconditional jump back over it) must not hold the game for ever.
+constexpr uint32_t kPlayOnceMaxDraws = kAnimMaxFrames * kAnimMaxFrames;
+
+bool validChannel(int ch) {
+  return ch >= 0 && ch < kAnimChannelCount;
+}
+
+int afterFrame(const AnimChannel& c, int i) {
+  return i + 1 >= c.frameCount ? 0 : i + 1;
+}
+
+// The frame a control frame's jump lands on: target 0, or one the list does not have, is the
+// last frame.
+int jumpTarget(const AnimChannel& c, const AnimFrame& f) {
+  return f.holdTicks == 0 || f.holdTicks >= c.frameCount ? c.frameCount - 1 : f.holdTicks;
+}
+
+bool takesJump(Engine& e, AnimChannel& c, const AnimFrame& f) {
+  const int repeats = f.x;
+  if (repeats == 0) return true;
+  if (c.repeatsLeft == 0) {
+    c.repeatsLeft = -1;
+    return false;
+  }
+  if (c.repeatsLeft == -1) {
+    if (repeats != -1) {
+      c.repeatsLeft = repeats - 2;
+      return true;
+    }
+    int r = static_cast<int>(random(e, static_cast<uint32_t>(static_cast<int32_t>(f.y)))) - 1;
+    if (r <= 0) {
+      c.repeatsLeft = -1;
+      return false;
+    }
+    c.repeatsLeft = r - 1;
+    return true;
+  }
+  c.repeatsLeft -= 1;
+  return true;
+}
+
+// The stage shows nothing of the live screen while a scene is prepared or waits for its
+// change: a frame drawn then would land on a picture about to be replaced, or on the colour
+// of a fade-out.
+bool stageHidesAnimations(const Engine& e) {
+  return stageOffScreen(e);
+}
+
+void drawFrame(Engine& e, const AnimChannel& c, const AnimFrame& f) {
+  if (stageHidesAnimations(e) || f.part > c.lastPart) return;
+  const AnimPart& p = c.parts[f.part];
+  if (p.width <= 0 || p.height <= 0) return;
+  blitBuffer(e, kMainBuf, kAnmBuf, f.x, f.y, p.width, p.height, p.srcX, p.srcY, f.blend != 0);
+  showFromBuffer(e, kMainBuf, f.x, f.y, p.width, p.height, f.x, f.y);
+}
+
+void stepChannel(Engine& e, AnimChannel& c, uint32_t now) {
+  if (c.frameCount <= 0) {
+    c.current = -1;
+    c.stopAtEnd = false;
+    return;
+  }
+  if (c.current < c.frameCount) {
+    const int64_t due = int64_t{c.lastTick} + c.frames[static_cast<size_t>(c.current)].holdTicks;
+    if (int64_t{now} < due) return;
+  }
+  // After a start `current` is frameCount, so the next frame is 0.
+  int next = c.current >= c.frameCount ? 0 : afterFrame(c, c.current);
+  c.current = static_cast<int16_t>(next);
+  const AnimFrame& control = c.frames[static_cast<size_t>(next)];
+  if (control.isControl()) {
+    next = takesJump(e, c, control) ? jumpTarget(c, control) : afterFrame(c, next);
+    c.current = static_cast<int16_t>(next);
+  }
+  c.lastTick = now;
+  c.drawCount += 1;
+  const AnimFrame& drawn = c.frames[static_cast<size_t>(next)];
+  drawFrame(e, c, drawn);
+  if (c.stopAtEnd && (drawn.hasEndMark() || next == 0)) {
+    c.stopAtEnd = false;
+    c.current = -1;
+  }
+}
+
+bool stepsPaused(Engine& e) {
+  return e.st.shell.minimised || e.st.shell.session_locked > 0 || logViewOpen(e);
+}
+
+}  // namespace
+
+void animStep(Engine& e) {
+  if (stepsPaused(e)) return;
+  const uint32_t now = e.st.shell.ticks;
+  for (AnimChannel& c : e.st.anim.channels) {
+    if (c.current != -1) stepChannel(e, c, now);
+  }
+}
+
+void animStop(Engine& e, int ch) {
+  if (!validChannel(ch)) return;
+  AnimChannel& c = e.st.anim.channels[static_cast<size_t>(ch)];
+  if (c.current == -1) return;
+  c.current = -1;
+  if (c.frameCount > 0) drawFrame(e, c, c.frames[0]);
+}
+
+void animPlayOnce(Engine& e, int ch) {
+  if (!validChannel(ch) || skipping(e)) return;
+  AnimChannel& c = e.st.anim.channels[static_cast<size_t>(ch)];
+  if (c.frameCount <= 0) return;
+  c.current = c.frameCount;
+  menusOff(e);
+  const uint32_t firstDraw = c.drawCount;
+  for (;;) {
+    animStep(e);
+    if (c.current == c.frameCount - 1 || c.current == -1) break;
+    if (c.drawCount - firstDraw >= kPlayOnceMaxDraws || !waitPass(e)) break;
+  }
+  menusRestore(e);
+  c.current = -1;
+}
+
+}  // namespace pendrelo

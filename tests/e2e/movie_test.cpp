@@ -1,0 +1,98 @@
+// Movies in headless runs: the demo's opening movie played by opcode 83 from mall00.dat, then
+// named movie files (unsafe names refused, one beside the archives played), with screenshots,
+// the mixed sound and the skip question on a right click.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "input_run.h"
+#include "support/ogg_encode.h"
+
+namespace pendrelo::testing {
+namespace {
+
+struct MovieRun {
+  InputRun run{"movie"};
+  explicit MovieRun(const std::string& script, const std::string& scenario = "movie.scn") {
+    std::filesystem::copy_file(demoGameDir() + "/mall00.dat", run.game + "/mall00.dat");
+    // The same movie as a named file: the stream without the archive and its prefix.
+    Bytes entry = readFile(demoGameDir() + "/mall00.dat");
+    writeBytes(run.game + "/opening.dat", Bytes(entry.begin() + 8 + 6, entry.end()));
+    run.settings("\"mastervol\"=dword:00000064\r\n\"bgmvol\"=dword:00000064\r\n");
+    std::string words;
+    EXPECT_TRUE(run.assemble(scenario, words)) << words;
+    run.run(script, {"--audio-out", run.home + "/out.wav"});
+  }
+};
+
+TEST(MoviePlayback, TheOpeningPlaysScaledIntoThePictureWithItsSoundThenNamedMoviesFollow) {
+  MovieRun r(
+      "500 shot HOME/a.png\n1500 shot HOME/b.png\n1500 dump HOME/during.json\n"
+      "4500 dump HOME/named.json\n");
+  ASSERT_EQ(r.run.result.exitCode, 0) << r.run.result.output;
+  const Bytes a = readFile(r.run.home + "/a.png"), b = readFile(r.run.home + "/b.png");
+  ASSERT_FALSE(a.empty());
+  EXPECT_NE(a, b);  // two different frames
+  nlohmann::json during = r.run.dump("during.json");
+  EXPECT_EQ(InputRun::word(during, 1), 1);
+  EXPECT_TRUE(during["movie"]["playing"].get<bool>());
+  EXPECT_EQ(during["movie"]["current"].get<int>(), 0);
+  EXPECT_NEAR(during["movie"]["positionMs"].get<double>(), 1490, 40);
+  // The three unsafe names are refused at once; the named file beside the archives plays.
+  const std::string& out = r.run.result.output;
+  for (const char* name : {"\"../opening\"", "\"/etc/passwd\"", "\"sub/opening\""})
+    EXPECT_NE(out.find(std::string("the movie name ") + name + " is refused"), std::string::npos)
+        << name;
+  nlohmann::json named = r.run.dump("named.json");
+  EXPECT_EQ(InputRun::word(named, 1), 3);
+  EXPECT_TRUE(named["movie"]["playing"].get<bool>());
+  nlohmann::json final = r.run.dump("final.json");
+  EXPECT_EQ(InputRun::word(final, 1), 4);
+  EXPECT_FALSE(final["movie"]["playing"].get<bool>());
+  // A 330 Hz tone under both movies, silence between the block's end and the run's end.
+  std::vector<int16_t> sound = readWavSamples(r.run.home + "/out.wav");
+  EXPECT_GT(rmsLeft(sound, 200, 2800), 500);
+  EXPECT_GT(rmsLeft(sound, 3600, 6000), 500);
+}
+
+TEST(MoviePlayback, ARightClickAsksToSkipNoLetsItRunYesEndsIt) {
+  MovieRun r(
+      "answer no\n800 rclick 400 300\n1200 dump HOME/kept.json\n"
+      "answer yes\n1500 rclick 400 300\n1600 dump HOME/skipped.json\n");
+  ASSERT_EQ(r.run.result.exitCode, 0) << r.run.result.output;
+  nlohmann::json kept = r.run.dump("kept.json");
+  EXPECT_TRUE(kept["movie"]["playing"].get<bool>());
+  EXPECT_EQ(kept["runState"].get<int>(), 0);
+  nlohmann::json skipped = r.run.dump("skipped.json");
+  EXPECT_GE(InputRun::word(skipped, 1), 2);  // the block went on past opcode 83
+  EXPECT_EQ(skipped["runState"].get<int>(), 0);
+  const nlohmann::json& reports = skipped["reports"];
+  ASSERT_EQ(reports.size(), 2u);
+  for (const auto& report : reports) {
+    EXPECT_EQ(report["kind"], "confirm");
+    EXPECT_EQ(report["text"], "ムービーをスキップしますか？");
+  }
+}
+
+TEST(MoviePlayback, InADemoSectionAClickOrReturnStopsTheMovieAndASkippableSectionEnds) {
+  MovieRun r(
+      "500 click 400 300\n800 dump HOME/first.json\n"
+      "1500 down Return\n1501 up Return\n2500 dump HOME/second.json\n",
+      "movie_demo.scn");
+  ASSERT_EQ(r.run.result.exitCode, 0) << r.run.result.output;
+  // The click ended the skippable section at once: its second movie never started.
+  nlohmann::json first = r.run.dump("first.json");
+  EXPECT_EQ(InputRun::word(first, 1), 1);
+  EXPECT_TRUE(first["movie"]["playing"].get<bool>());
+  // Return stopped the first movie of the other section; its second one plays from its start.
+  nlohmann::json second = r.run.dump("second.json");
+  EXPECT_EQ(InputRun::word(second, 1), 1);
+  EXPECT_TRUE(second["movie"]["playing"].get<bool>());
+  EXPECT_NEAR(second["movie"]["positionMs"].get<double>(), 950, 60);
+  nlohmann::json final = r.run.dump("final.json");
+  EXPECT_EQ(InputRun::word(final, 1), 2);
+  EXPECT_TRUE(final["reports"].empty()) << final["reports"].dump();
+}
+
+}  // namespace
+}  // namespace pendrelo::testing
