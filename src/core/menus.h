@@ -23,6 +23,9 @@ void menusRestore(Engine& e);
 // Grey every item and the window's Close item, remembering their states / put them back.
 void disableAllMenus(Engine& e);
 void restoreAllMenus(Engine& e);
+// The message windows' system buttons that the play state offers, by group (-1 leaves a group
+// unchanged): HIDE, SKIP, AUTO, LOG and VOICE. Changed buttons are redrawn; the cursor follows.
+void updateButtonBar(Engine& e, int hide, int skip, int autoMode, int log, int voice);
 // Redraws the bar on its carrier; nothing during a demo section.
 void drawMenuBar(Engine& e);
 // Whether a command's item exists and is enabled (a greyed item cannot be chosen).

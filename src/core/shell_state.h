@@ -69,6 +69,9 @@ struct ShellState {
   bool pictureView = false;
   bool inGame = false;
   bool menuOpen = false;
+  uint32_t ownModeRequestMs = 0;  // when the last full-screen minimise or restore was asked for
+  host::CursorShape cursor = host::CursorShape::Normal;
+  bool cursorVisible = true;
   MenuState menu;
   bool demoSection = false;
   bool demoSkippable = false;

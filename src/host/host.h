@@ -68,6 +68,18 @@ struct GlyphBitmap {
 
 enum class Buttons : uint8_t { Ok, YesNo };
 
+// One item of the menu bar as the player sees it: texts UTF-8 with '&' before the mnemonic; a
+// top-level item has a command of its own or a pop-up of items (command 0).
+struct MenuBarItem {
+  int32_t command = 0;
+  std::string text;
+  bool enabled = true;
+  bool rightAligned = false;
+  std::vector<MenuBarItem> items;
+};
+
+// The game cursors (320 normal, 321 auto mode, 322 skip mode) and the system's wait cursor.
+enum class CursorShape : uint8_t { Normal, Auto, Skip, Wait };
 // One small download (the update check's version file): at most maxBytes of the answer's body
 // are kept, and the whole exchange ends within the time limits whatever the server does.
 struct HttpRequest {
@@ -131,6 +143,15 @@ class Host {
   // Queues an engine message (the private messages 1126 … 1128, Quit after Destroy).
   virtual void postMessage(const Message& message) = 0;
 
+  // Window modes. Full screen is the desktop's own mode with the picture letterboxed at the
+  // largest scale that fits (the monitor's resolution is never changed); leaving it puts the
+  // captioned window back at (x, y). False: the mode in force stays.
+  virtual bool setFullScreen(bool /*on*/, int32_t /*x*/, int32_t /*y*/) { return true; }
+  // Drops the mouse messages still queued (the maximise box turns into full screen).
+  virtual void dropQueuedMouseInput() {}
+  // Start-up keeps the screen saver off while the game runs; shutdown allows it again.
+  virtual void allowScreenSaver(bool /*allow*/) {}
+
   // --- presentation ------------------------------------------------------------------------
   // Marks part of the picture as out of date; a Paint message follows when the queue is idle.
   virtual void invalidate(Rect rect) = 0;
@@ -186,7 +207,18 @@ class Host {
   // with the pointer and the keys (a real window, or a scripted answer not due yet).
   virtual bool scriptedBoxAnswer(std::string& /*word*/) { return false; }
 
+  // --- menus -------------------------------------------------------------------------------
+  // The engine's menu bar, sent again whenever it changes (drawMenuBar). The host draws it in a
+  // strip above the picture; a chosen item that is enabled comes back as a Command message.
+  virtual void setMenuBar(const std::vector<MenuBarItem>& /*bar*/) {}
+  // In full screen the bar is a strip over the top of the screen, shown only while the engine
+  // says so (the pointer touched the top edge, Alt with a mnemonic).
+  virtual void showMenuStrip(bool /*show*/) {}
+
   // --- cursor ------------------------------------------------------------------------------
+  // The cursor over the picture; setCursor runs on every pointer move, so it must be cheap.
+  virtual void setCursor(CursorShape /*shape*/) {}
+  virtual void showCursor(bool /*show*/) {}
   // Moves the pointer to a point of the 800 x 600 picture; a pointer move message follows.
   virtual void warpPointer(int32_t /*x*/, int32_t /*y*/) {}
 

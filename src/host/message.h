@@ -32,7 +32,7 @@ enum class MsgKind : uint16_t {
   KeyUp,          // code: virtual key
   SysKeyDown,     // code: virtual key with Alt held (or F10)
   SysKeyUp,       // code: virtual key
-  MouseMove,      // x, y
+  MouseMove,      // x, y; param: 1 when the pointer is on the screen's top line (full screen)
   LButtonDown,    // x, y
   LButtonUp,      // x, y
   RButtonDown,    // x, y

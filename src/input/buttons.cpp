@@ -467,8 +467,13 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
     e.host.sleepMs(1);
     result = sel.pass();
     if (result != kNoResult) break;
-    if (pumpStep(e) == 0 || e.st.shell.runState == kEnding || takeInterrupt(e)) result = -1;
+    if (pumpStep(e) == 0 || e.st.shell.runState == kEnding || takeInterrupt(e)) {
+      result = -1;
+    } else if (in.modeSwitchResult >= 0) {
+      result = in.modeSwitchResult;
+    }
   }
+  in.modeSwitchResult = -1;
   in.selectionMode = kSelectNone;
   in.hoveredButton = -1;
   if (result < 0) return 0;

@@ -175,6 +175,8 @@ struct InputState {
   bool keepChoices = false;
 
   int selectionMode = kSelectNone;
+  // A switch of the window mode ends the configuration screen's selection with this result.
+  int modeSwitchResult = -1;
   ChoiceBox choice;
   std::array<ScreenButton, kScreenButtonCount> buttons{};
   std::array<SliderRecord, kScreenButtonCount> sliders{};

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/engine.h"
+#include "core/window_modes.h"
 #include "graphics/compose.h"
 #include "input/choice.h"
 #include "input/skip.h"
@@ -15,7 +16,6 @@ namespace vk = host::vk;
 constexpr int kNumpad2 = vk::kNumpad0 + 2, kNumpad8 = vk::kNumpad0 + 8;
 constexpr int kFlagsBlock = 6;  // the scenario block whose input wait a cancel leaves
 constexpr int kMouseMinimise = 4;
-constexpr int32_t kOwnMinimise = 1127;
 
 bool anyHeld(Engine& e, std::initializer_list<int> keys) {
   for (int k : keys)
@@ -150,6 +150,8 @@ void hideWindowsUntilInput(Engine& e) {
   in.cancel_held = in.click_flag = false;
   if (in.hooks.showMessageWindows != nullptr) in.hooks.showMessageWindows(e, false);
   e.st.shell.pictureView = true;  // the window shows mainbuf: no overlay, box or buttons
+  const bool fullScreen = e.st.shell.fullScreen;
+  if (fullScreen) showCursor(e, false);  // nothing but the picture on the whole screen
   presentScreen(e);
   waitKeysReleased(e, true, true, true);
   waitAnyInput(e, true);
@@ -159,6 +161,7 @@ void hideWindowsUntilInput(Engine& e) {
   in.hiddenUntilInput = false;
   e.st.shell.windows_hidden = 0;
   e.st.shell.pictureView = false;
+  if (fullScreen) showCursor(e, true);
   presentScreen(e);
   redrawSystemButtons(e);
   restartAutoDeadline(e);
@@ -168,10 +171,7 @@ void minimiseWindow(Engine& e) {
   stopSkip(e);
   stopAuto(e);
   if (e.st.shell.fullScreen) {
-    host::Message m;
-    m.kind = host::MsgKind::User;
-    m.code = kOwnMinimise;
-    e.host.postMessage(m);
+    postOwnModeMessage(e, kOwnMinimise);
     e.st.shell.windows_hidden = 1;
   } else {
     e.host.minimiseWindow();

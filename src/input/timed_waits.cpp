@@ -50,7 +50,8 @@ int waitTenths(Engine& e, int n, bool clickEnds) {
     uint32_t now = e.host.nowMs();
     if (timeStands(e)) deadline += now - last;
     last = now;
-    if (reached(now, deadline)) {
+    // While nobody can see the game its time stands, so not even a zero wait ends then.
+    if (!timeStands(e) && reached(now, deadline)) {
       full = 1;
       break;
     }

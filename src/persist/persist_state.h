@@ -37,9 +37,8 @@ struct SaveSlotState {
   std::array<std::string, 10> dateText, labelText;  // Shift-JIS list texts
   bool loadInProgress = false;
   int spare = -1;  // the headers' spare field; -1 after every per-game reset
-  // Whether the scenario offers saving and loading (its permission command); the menu items
-  // read them once the menus exist.
-  bool saveAllowed = true, loadAllowed = true;
+  // Whether the scenario offers saving and loading lives with the menu state (MenuState), which
+  // the menu items and the save commands share.
 };
 
 struct PersistState {

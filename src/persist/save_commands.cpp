@@ -1,6 +1,7 @@
 // The scenario's save-data commands: listing a page, saving, loading, a slot's thumbnail, the
 // save and load permissions and the new game.
 #include "core/engine.h"
+#include "core/menus.h"
 #include "persist/save_slots.h"
 #include "sound/sound.h"
 #include "vm/opcode_table.h"
@@ -22,7 +23,8 @@ int32_t cmdSlotLoad(Engine& e, const Operands& ops) {
   e.st.text.log.log_suspended = false;
   bgmHoldLeave(e);
   slotLoad(e, ops[0], ops[1] + 1);
-  // The button bar's refresh and the message window's layout state join with the menus.
+  updateButtonBar(e, 1, 1, 1, 1, -1);
+  // The message window's layout state that a return from a screen keeps is not modelled here.
   e.st.vm.extrasMode = 0;
   return 1;
 }
@@ -38,7 +40,7 @@ int32_t cmdSlotThumbnail(Engine& e, const Operands& ops) {
 }
 
 int32_t cmdAllowSaveLoad(Engine& e, const Operands& ops) {
-  SaveSlotState& s = e.st.persist.saves;
+  MenuState& s = e.st.shell.menu;
   s.saveAllowed = ops[0] != 0;
   s.loadAllowed = ops[1] != 0;
   return e.st.vm.resume_to_mark ? 0 : 1;
@@ -48,10 +50,10 @@ int32_t cmdNewGame(Engine& e, const Operands&) {
   VmState& vm = e.st.vm;
   for (int k = 0; k < kGameWordCount; ++k) vm.scenarioWords[static_cast<size_t>(k)] = 0;
   vm.sceneTitle.clear();
-  // Enabling "メインメニューに戻る(&R)" joins with the menus.
+  setMenuItemEnabled(e, menu::kMainMenu, true);
   e.st.shell.inGame = true;
-  e.st.persist.saves.saveAllowed = true;
-  e.st.persist.saves.loadAllowed = true;
+  e.st.shell.menu.saveAllowed = true;
+  e.st.shell.menu.loadAllowed = true;
   return 1;
 }
 

@@ -207,6 +207,13 @@ std::string dumpJson(Engine& e) {
   j["stage"] = stageDump(e);
   j["effects"] = effectsDump(e);
   j["menu"] = menuDump(e);
+  static const char* const kCursorNames[] = {"normal", "auto", "skip", "wait"};
+  j["window"] = {{"fullScreen", s.fullScreen},
+                 {"menuBarShown", s.menuBarShown},
+                 {"minimised", s.minimised},
+                 {"session_locked", s.session_locked},
+                 {"cursor", kCursorNames[static_cast<int>(s.cursor)]},
+                 {"cursorVisible", s.cursorVisible}};
   j["opened"] = e.st.platform.opened;
   j["playerName"] = {{"given", sjis::toUtf8(e.st.persist.config.name)},
                      {"family", sjis::toUtf8(e.st.text.playerFamilyName)}};

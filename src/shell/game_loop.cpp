@@ -6,7 +6,9 @@
 #include "anim/anim.h"
 #include "base/format.h"
 #include "core/engine.h"
+#include "core/menus.h"
 #include "core/pump.h"
+#include "core/window_modes.h"
 #include "graphics/compose.h"
 #include "graphics/graphics_startup.h"
 #include "input/flags.h"
@@ -52,6 +54,8 @@ void showAndTakeStartMode(Engine& e) {
 bool initialise(Engine& e) {
   ShellState& s = e.st.shell;
   s.engineVersion = versionText();
+  // No screen saver while the game runs; shutdown allows it again.
+  e.host.allowScreenSaver(false);
   // Without a sound card the host plays silently, so only a host with no audio at all fails
   // here, and even then the game goes on without sound.
   if (!soundStartup(e)) std::fprintf(stderr, "pendrelo: the sound device did not start\n");
@@ -70,6 +74,7 @@ bool initialise(Engine& e) {
   textApplyAntiAlias(e);
   slotScan(e);
   e.st.vm.extrasMode = 0;
+  applyWindowMode(e);
   showAndTakeStartMode(e);
   if (s.runState == kEnding) return false;
   random(e, 1);
@@ -97,6 +102,7 @@ bool quitConfirmed(Engine& e) {
 void perGameReset(Engine& e) {
   ShellState& s = e.st.shell;
   clearWordBits(e, kFlagsWord, kPerGameBit);
+  updateButtonBar(e, -1, 0, -1, -1, -1);
   s.windows_hidden = 1;
   systemDataSave(e);
   s.quakeState = 0;
@@ -129,9 +135,13 @@ void perGameReset(Engine& e) {
   s.windows_hidden = 0;
   e.st.input.auto_mode = false;
   e.st.input.skip_mode = false;
+  setCursor(e);
   clearWordBits(e, kFlagsWord, kReplayBit);
   s.demoSection = false;
   s.demoSkippable = false;
+  if (s.fullScreen) showCursor(e, true);
+  updateButtonBar(e, -1, 1, -1, -1, -1);
+  s.menu.saveAllowed = true;
   e.st.vm.frameDepth = 0;
   e.st.persist.saves.spare = -1;
 }
@@ -163,6 +173,7 @@ void gameLoop(Engine& e) {
   textShutdown(e);
   releaseGraphics(e);
   soundShutdown(e);
+  e.host.allowScreenSaver(true);
 }
 
 }  // namespace pendrelo

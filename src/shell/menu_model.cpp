@@ -94,7 +94,16 @@ void createMainMenu(Engine& e) {
 }
 
 void drawMenuBar(Engine& e) {
-  if (!e.st.shell.demoSection) ++e.st.shell.menu.revision;
+  if (e.st.shell.demoSection) return;
+  ++e.st.shell.menu.revision;
+  std::vector<host::MenuBarItem> bar;
+  for (const MenuTopItem& top : e.st.shell.menu.bar) {
+    host::MenuBarItem t{top.command, sjis::toUtf8(top.text), top.enabled, top.rightAligned, {}};
+    for (const MenuItem& it : top.items)
+      t.items.push_back({it.command, sjis::toUtf8(it.text), it.enabled, false, {}});
+    bar.push_back(std::move(t));
+  }
+  e.host.setMenuBar(bar);
 }
 
 void updateMenuItems(Engine& e, int save, int load, int config, int help, int end) {

@@ -1,6 +1,7 @@
 #include "shell/session.h"
 
 #include "core/engine.h"
+#include "core/window_modes.h"
 #include "input/key_waits.h"
 #include "input/message_box.h"
 #include "input/skip.h"
@@ -8,8 +9,6 @@
 
 namespace pendrelo {
 namespace {
-
-constexpr int32_t kFullScreenRestore = 1126;
 
 void sessionGone(Engine& e) {
   ShellState& s = e.st.shell;
@@ -32,10 +31,7 @@ void sessionBack(Engine& e) {
   s.session_locked -= 1;
   if (s.session_locked != 0) return;
   if (s.fullScreen) {
-    host::Message restore;
-    restore.kind = host::MsgKind::User;
-    restore.code = kFullScreenRestore;
-    e.host.postMessage(restore);
+    postOwnModeMessage(e, kOwnRestore);
     return;
   }
   if (s.minimised) return;  // restoring the window brings the game back

@@ -2,13 +2,16 @@
 
 #include "core/engine.h"
 #include "core/menus.h"
+#include "core/window_modes.h"
 #include "graphics/compose.h"
 #include "graphics/scroll.h"
 #include "graphics/transition.h"
 #include "input/click_wait.h"
 #include "input/flags.h"
 #include "input/message_box.h"
+#include "input/skip.h"
 #include "input/window_input.h"
+#include "screens/system_buttons.h"
 #include "shell/screenshot.h"
 #include "shell/session.h"
 #include "movie/movie.h"
@@ -33,19 +36,79 @@ void postLogScrollRepeat(Engine& e) {
   e.host.postMessage(repeat);
 }
 
+// The keys of the menu bar's top-level mnemonics (Alt+C, E, H, L, S).
+bool menuMnemonic(int32_t key) {
+  return key == 'C' || key == 'E' || key == 'H' || key == 'L' || key == 'S';
+}
+
 void onSysKeyDown(Engine& e, const host::Message& m) {
   ShellState& s = e.st.shell;
-  if (!s.minimised && !s.demoSection && m.code == host::vk::kF4) {
-    host::Message close;
-    close.kind = MsgKind::Close;
-    e.host.postMessage(close);
-    return;
+  if (!s.minimised && !s.demoSection) {
+    if (m.code == host::vk::kF4) {
+      host::Message close;
+      close.kind = MsgKind::Close;
+      e.host.postMessage(close);
+      return;
+    }
+    if (m.code == host::vk::kReturn && m.param == 0) {
+      toggleFullScreen(e);
+      return;
+    }
+    if (menuMnemonic(m.code) && s.fullScreen && e.st.input.box.box_mode != 2 && !s.menuBarShown) {
+      e.host.showMenuStrip(true);
+      s.menuBarShown = true;
+      drawMenuBar(e);
+    }
   }
   clearFlagsForMenu(e);
 }
 
+void onMinimised(Engine& e) {
+  cancelTooltip(e, true);
+  e.st.shell.minimised = true;
+  e.st.input.skip_mode = false;
+  soundOnMinimise(e);
+  updateSystemButtons(e);
+}
+
+// The maximise box asks for full screen instead; the click that pressed it is no game click.
+void onMaximised(Engine& e) {
+  InputState& in = e.st.input;
+  in.ignore_next_click = true;
+  e.host.restoreWindow();
+  enterFullScreen(e);
+  in.cancel_held = false;
+  in.click_flag = false;
+  e.host.dropQueuedMouseInput();
+}
+
+void onQueryOpen(Engine& e) {
+  e.st.shell.minimised = false;
+  restartAutoDeadline(e);
+  soundOnRestore(e, true);
+  updateSystemButtons(e);
+}
+
+void onAppDeactivate(Engine& e) {
+  const ShellState& s = e.st.shell;
+  // One monitor is assumed: the host cannot tell whether the player went to another screen.
+  if (s.fullScreen && s.inGame && s.runState == kRunning && s.windows_hidden == 0 && !s.demoSection)
+    postOwnModeMessage(e, kOwnMinimise);
+}
+
+void onPointerMove(Engine& e, const host::Message& m) {
+  fullScreenMenuStrip(e, m.param != 0);
+  if (e.st.input.box.box_mode == 0) setCursor(e);
+}
+
 // A greyed item cannot be chosen, whichever carrier drew the bar.
 void onCommand(Engine& e, int32_t command) {
+  ShellState& s = e.st.shell;
+  // In full screen the strip that carried the menu goes once an item is chosen.
+  if (s.fullScreen && s.menuBarShown) {
+    e.host.showMenuStrip(false);
+    s.menuBarShown = false;
+  }
   if (menuItemEnabled(e, command)) {
     int mouse = e.st.persist.config.mouse;
     if (mouse == 2 || mouse == 5) e.st.input.cancel_held = e.st.input.click_flag = false;
@@ -59,8 +122,15 @@ void onCommand(Engine& e, int32_t command) {
 }
 
 void onActivate(Engine& e) {
-  if (e.st.shell.runState != kConfirming)
+  ShellState& s = e.st.shell;
+  if (s.runState != kConfirming)
     e.host.invalidate({0, 0, host::kPictureWidth, host::kPictureHeight});
+  if (s.windows_hidden == 1 && s.fullScreen) {
+    postOwnModeMessage(e, kOwnRestore);
+  } else if (s.fullScreen) {
+    e.host.raiseWindow();
+  }
+  drawMenuBar(e);
 }
 
 // While a movie plays its layer takes the pointer: a left press reaches the game as a click,
@@ -105,6 +175,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
   if (screenshotKey(e, m)) return 0;
   if (movieLayerMouse(e, m)) return 0;
   if (m.kind == MsgKind::KeyDown && s.demoSection && s.demoSkippable) s.skipRequest = true;
+  if (m.kind == MsgKind::MouseMove) onPointerMove(e, m);
   if (inputMessage(e, m)) return 0;
   switch (m.kind) {
     case MsgKind::Destroy: {
@@ -126,17 +197,13 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
     }
     case MsgKind::SizeMinimised:
       moviePause(e);
-      s.minimised = true;
-      soundOnMinimise(e);
+      onMinimised(e);
       return 0;
     case MsgKind::SizeMaximised:
-      e.st.input.ignore_next_click = true;
-      e.st.input.cancel_held = false;
-      e.st.input.click_flag = false;
+      onMaximised(e);
       return 0;
     case MsgKind::QueryOpen:
-      s.minimised = false;
-      soundOnRestore(e, true);
+      onQueryOpen(e);
       moviePause(e);  // the restore that follows resumes it
       return 1;
     case MsgKind::SizeRestored:
@@ -147,6 +214,12 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     case MsgKind::Activate:
       onActivate(e);
+      return 0;
+    case MsgKind::Deactivate:
+      cancelTooltip(e, true);
+      return 0;
+    case MsgKind::AppDeactivate:
+      onAppDeactivate(e);
       return 0;
     case MsgKind::KillFocus:
       clearKeyFlags(e);
@@ -172,6 +245,7 @@ intptr_t windowProc(Engine& e, const host::Message& m) {
       return 0;
     case MsgKind::User:
       if (m.code == kLogScrollRepeat) logScrollStep(e);
+      if (m.code == kOwnRestore || m.code == kOwnMinimise) ownModeMessage(e, m);
       return 0;
     default:
       return 0;

@@ -2,6 +2,8 @@
 // configuration screen's support commands. Guards: R (resuming: no effect, value 0), K (a
 // movie skip requested: no effect, value 1).
 #include "core/engine.h"
+#include "core/menus.h"
+#include "core/window_modes.h"
 #include "input/skip.h"
 #include "input/timed_waits.h"
 #include "persist/persist.h"
@@ -165,7 +167,8 @@ int32_t cmdConfigToWords(Engine& e, const Operands&) {
 }
 
 int32_t cmdConfigFromWords(Engine& e, const Operands&) {
-  configMirrorRead(e);
+  const bool fullScreenBefore = e.st.shell.fullScreen;
+  const bool fullScreenAsked = configMirrorRead(e);
   // Reading back re-applies the effect and background-voice volumes and the anti-aliasing.
   applyConfiguredVolume(e, 2);
   applyConfiguredVolume(e, 4);
@@ -181,11 +184,19 @@ int32_t cmdConfigFromWords(Engine& e, const Operands&) {
   hints = static_cast<uint16_t>(hints & ~kHintBits);
   if (c.hint == 1) hints |= 0x0008;
   if (c.hint == 2) hints |= 0x0010;
+  updateButtonBar(e, -1, -1, -1, -1, 1);
+  if (fullScreenAsked != fullScreenBefore) {
+    if (fullScreenAsked)
+      enterFullScreen(e);
+    else
+      leaveFullScreen(e);
+  }
   return 1;
 }
 
 int32_t cmdConfigBegin(Engine& e, const Operands&) {
   rememberVolumes(e);
+  updateMenuItems(e, 0, 0, 0, -1, -1);
   return 1;
 }
 
@@ -198,6 +209,8 @@ int32_t cmdConfigEnd(Engine& e, const Operands&) {
   }
   e.st.vm.extrasMode = 0;
   e.st.vm.resume_to_mark = true;
+  e.st.shell.menu.loadAllowed = true;
+  menusRestore(e);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/engine.h"
+#include "input/timed_waits.h"
 #include "vm/bytecode.h"
 
 namespace pendrelo {
@@ -39,6 +40,7 @@ int32_t dispatchCommand(Engine& e) {
   int opcode = readByte(e);
   // While the window is minimised or the session locked, the timed wait of the waits module
   // holds the command back here until both are over.
+  if (e.st.shell.minimised || e.st.shell.session_locked != 0) waitTenths(e, 0, false);
   const OpcodeInfo& info = opcodeTable()[static_cast<size_t>(opcode)];
   Operands ops;
   readOperands(e, info.operands, ops);

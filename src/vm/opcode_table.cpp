@@ -178,7 +178,7 @@ constexpr std::array<OpcodeInfo, kOpcodeCount> kTable = {{
     {"new_game", "", cmdNewGame},                        // 166
     {"click_wait_arrows", "E", cmdClickWaitArrows},      // 167
     {"quit_confirm", "", cmdQuitConfirm},                // 168
-    {"menu_mode", "E", nullptr},                         // 169
+    {"menu_mode", "E", cmdMenuMode},                     // 169
     {"button", "EEEEEEE", cmdButton},                    // 170
     {"nop_171", "", cmdConsumeOnly},                     // 171
     {"event_screen", "EEEE", cmdEventScreen},            // 172

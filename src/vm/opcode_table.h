@@ -248,6 +248,7 @@ int32_t cmdNoisePlay(Engine& e, const Operands& ops);
 int32_t cmdNoisePlayIn(Engine& e, const Operands& ops);
 
 // shell/menu_commands.cpp: the inserted menu items and the demo sections.
+int32_t cmdMenuMode(Engine& e, const Operands& ops);
 int32_t cmdMenuInsert(Engine& e, const Operands& ops);
 int32_t cmdMenuDelete(Engine& e, const Operands& ops);
 int32_t cmdDemoBegin(Engine& e, const Operands& ops);

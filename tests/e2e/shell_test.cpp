@@ -128,6 +128,30 @@ TEST(EngineRun, SecondCopyWithTheSameHomeEndsSilently) {
   ::close(fd);
 }
 
+// Full screen and back with Alt+Return, a session lock in full screen, and the window's
+// state in the dump at each step.
+TEST(EngineRun, AltReturnAndASessionLockShowInTheDump) {
+  EngineFolders run("window-modes");
+  writeBootBlock(run.game, scenarioBlock({}, {kJump, 0, 0}));
+  const std::string full = run.home + "/full.json", locked = run.home + "/locked.json",
+                    back = run.home + "/back.json";
+  run.go({"--run-ms", "1500"}, "100 down Alt+Return\n150 up Alt+Return\n200 dump " + full +
+                                   "\n300 session lock\n400 dump " + locked +
+                                   "\n500 session unlock\n900 down Alt+Return\n1000 dump " + back +
+                                   "\n");
+  json f = json::parse(readText(full))["window"];
+  EXPECT_EQ(f["fullScreen"], true);
+  EXPECT_EQ(f["menuBarShown"], false);
+  json l = json::parse(readText(locked));
+  EXPECT_EQ(l["window"]["session_locked"], 1);
+  EXPECT_EQ(l["windows_hidden"], 1);
+  json b = json::parse(readText(back));
+  EXPECT_EQ(b["window"]["fullScreen"], false);
+  EXPECT_EQ(b["window"]["menuBarShown"], true);
+  EXPECT_EQ(b["window"]["session_locked"], 0);
+  EXPECT_EQ(b["windows_hidden"], 0);
+}
+
 TEST(EngineRun, BadCommandLineExitsWithTwo) {
   EXPECT_EQ(runEngine({"--passes", "zero"}).exitCode, 2);
   EXPECT_EQ(runEngine({"--help"}).exitCode, 0);

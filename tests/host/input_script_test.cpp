@@ -34,6 +34,13 @@ TEST(InputScript, EveryLineKindBecomesItsMessages) {
       {"5 wheel -1", {MsgKind::MouseWheel}, -120},
       {"5 close", {MsgKind::Close}, 0},
       {"5 minimise", {MsgKind::SizeMinimised}, 0},
+      {"5 restore", {MsgKind::QueryOpen, MsgKind::SizeRestored}, 0},
+      {"5 maximise", {MsgKind::SizeMaximised}, 0},
+      {"5 deactivate", {MsgKind::AppDeactivate, MsgKind::Deactivate, MsgKind::KillFocus}, 0},
+      {"5 activate", {MsgKind::AppActivate, MsgKind::Activate}, 0},
+      {"5 session lock", {MsgKind::Session}, 7},
+      {"5 session connect", {MsgKind::Session}, 1},
+      {"5 down Alt+Return", {MsgKind::SysKeyDown}, vk::kReturn},
       {"5 down PrintScreen", {MsgKind::KeyDown}, vk::kSnapshot},
       // Pad buttons are the keys they stand for; Start is F10, the system key of the menu bar.
       {"5 pad A down", {MsgKind::KeyDown}, vk::kReturn},
@@ -103,6 +110,7 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
       "5 down Hyper",          // unknown key
       "5 wheel up",            // notches are a number
       "5 shot",                // no file name
+      "5 session nap",         // lock, unlock, connect or disconnect
       "5 text",                // nothing to type
       "answer maybe",          // yes, no or ok
       "10 move 1 1\n5 close",  // times must rise

@@ -179,6 +179,22 @@ TEST(EventTranslator, PointerPositionsAreInPictureCoordinates) {
   ASSERT_EQ(kinds(t), std::vector<MsgKind>{MsgKind::MouseMove});
   EXPECT_EQ(t.messages[0].x, -1);
   EXPECT_EQ(t.messages[0].y, 0);
+  EXPECT_EQ(t.messages[0].param, 0);
+
+  // The window's top line (the screen's in full screen) is marked for the menu strip.
+  e.motion.y = 0;
+  t = Translation{};
+  translator.translate(e, doubled, 0, t);
+  EXPECT_EQ(t.messages[0].param, 1);
+
+  // A strip above the picture and a HiDPI desktop (pointer in points, two pixels each).
+  const Viewport strip{2, 0, 0, 20, 2};
+  e.motion.x = 401;     // pixel 802: picture column 401
+  e.motion.y = 20 + 7;  // pixel 54: canvas row 27, picture row 7
+  t = Translation{};
+  translator.translate(e, strip, 0, t);
+  EXPECT_EQ(t.messages[0].x, 401);
+  EXPECT_EQ(t.messages[0].y, 7);
 
   e = SDL_Event{};
   e.type = SDL_MOUSEBUTTONUP;

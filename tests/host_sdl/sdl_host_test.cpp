@@ -242,6 +242,86 @@ TEST_P(SdlHostTest, WindowChangesDuringTheBoxReachTheEngineAfterwards) {
   EXPECT_TRUE(takeUntil(MsgKind::KillFocus, m));
 }
 
+std::vector<MenuBarItem> twoItemBar() {
+  return {{40155, "ｾｰﾌﾞ(&S)", false, false, {}}, {40154, "ﾛｰﾄﾞ(&L)", true, false, {}}};
+}
+
+void pushButton(Uint32 type, int x, int y) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = x;
+  e.button.y = y;
+  SDL_PushEvent(&e);
+}
+
+void pushClick(int x, int y) {
+  pushButton(SDL_MOUSEBUTTONDOWN, x, y);
+  pushButton(SDL_MOUSEBUTTONUP, x, y);
+}
+
+TEST_P(SdlHostTest, MenuBarIsAStripAboveThePictureAndItsClicksAreCommands) {
+  host_->setMenuBar(twoItemBar());
+  if (!host_->menuStripVisible()) GTEST_SKIP() << "no Japanese font for the menu";
+  host_->showWindow(true);
+  const std::vector<uint8_t> pixels = plainPicture();
+  host_->present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
+                 Rect{0, 0, kPictureWidth, kPictureHeight});
+  Message m;
+  while (host_->takeMessage(m, 0)) {
+  }
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host_->window(), &w, &h);
+  const int scale = w / kPictureWidth;
+  EXPECT_EQ(h, (kPictureHeight + kMenuStripHeight) * scale);
+  EXPECT_EQ(shownPixel(790 * scale, 2 * scale), 0xF0F0F0u);  // the strip
+  EXPECT_EQ(shownPixel(10 * scale, (kMenuStripHeight + 1) * scale), 0x1E140Au);
+  EXPECT_EQ(shownPixel(10 * scale, (kMenuStripHeight + 599) * scale), 0x1E140Au);
+
+  auto font = BoxFont::open(findDialogFont(), kMenuFontPixels);
+  ASSERT_TRUE(font);
+  const MenuLayout layout = layoutMenu(*font, twoItemBar(), kPictureWidth, -1);
+  const int stripY = 5 * scale;
+  // The greyed Save gives nothing, Load its command; the picture's pointer is below the strip.
+  pushClick((layout.tops[0].left + 4) * scale, stripY);
+  pushClick((layout.tops[1].left + 4) * scale, stripY);
+  pushButton(SDL_MOUSEBUTTONDOWN, 30 * scale, (kMenuStripHeight + 7) * scale);
+  std::vector<Message> seen;
+  for (int i = 0; i < 100; ++i) {
+    if (host_->takeMessage(m, 0)) seen.push_back(m);
+  }
+  std::vector<int32_t> commands;
+  bool pictureClick = false;
+  for (const Message& s : seen) {
+    if (s.kind == MsgKind::Command) commands.push_back(s.code);
+    if (s.kind == MsgKind::LButtonDown) {
+      EXPECT_EQ(s.x, 30);
+      EXPECT_EQ(s.y, 7);
+      pictureClick = true;
+    }
+  }
+  EXPECT_EQ(commands, std::vector<int32_t>{40154});
+  EXPECT_TRUE(pictureClick) << "only the picture's click reaches the engine as a click";
+}
+
+TEST_P(SdlHostTest, FullScreenAndBackKeepsTheWindowedSize) {
+  host_->setMenuBar(twoItemBar());
+  host_->showWindow(true);
+  int w0 = 0, h0 = 0;
+  SDL_GetWindowSize(host_->window(), &w0, &h0);
+  ASSERT_TRUE(host_->setFullScreen(true, 40, 30));
+  EXPECT_NE(SDL_GetWindowFlags(host_->window()) & SDL_WINDOW_FULLSCREEN, 0u);
+  EXPECT_FALSE(host_->menuStripVisible()) << "the strip waits for the top edge";
+  host_->showMenuStrip(true);
+  EXPECT_EQ(host_->menuStripVisible(), h0 != kPictureHeight * (w0 / kPictureWidth));
+  ASSERT_TRUE(host_->setFullScreen(false, 40, 30));
+  EXPECT_EQ(SDL_GetWindowFlags(host_->window()) & SDL_WINDOW_FULLSCREEN, 0u);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host_->window(), &w, &h);
+  EXPECT_EQ(w, w0);
+  EXPECT_EQ(h, h0);
+}
+
 TEST(SdlHostScale, EnvironmentScaleDoublesTheWindowAndHalvesThePointer) {
   setenv("PENDRELO_SCALE", "2", 1);
   SdlHost host{RunOptions{}};

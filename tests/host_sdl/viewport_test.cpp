@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace pendrelo::host::sdl {
 namespace {
 
@@ -41,6 +43,25 @@ TEST(FitViewport, CentresAtTheLargestScaleThatFits) {
     EXPECT_EQ(v.x, c.expected.x) << c.w << "x" << c.h;
     EXPECT_EQ(v.y, c.expected.y) << c.w << "x" << c.h;
   }
+}
+
+TEST(FitViewport, MakesRoomForTheMenuStripAboveThePicture) {
+  Viewport v = fitViewport(1600, 1240, 2, 20);
+  EXPECT_EQ(v.scale, 2);
+  EXPECT_EQ(v.y, 0);
+  EXPECT_EQ(v.top, 20);
+  v = fitViewport(1600, 1200, 2, 20);  // 2 x 620 rows do not fit
+  EXPECT_EQ(v.scale, 1);
+  EXPECT_EQ(v.x, 400);
+  EXPECT_EQ(v.y, 290);
+  EXPECT_EQ(toPictureY(v, 290 + 20), 0);
+  EXPECT_EQ(toCanvasY(v, 290), 0);
+}
+
+TEST(DensityScale, RoundsTheDisplaysDensityToWholeSteps) {
+  const std::pair<float, int> cases[] = {{0, 1},   {96, 1},  {120, 1}, {144, 1},
+                                         {168, 2}, {192, 2}, {288, 3}, {2000, kMaxScale}};
+  for (const auto& [dpi, scale] : cases) EXPECT_EQ(densityScale(dpi), scale) << dpi;
 }
 
 TEST(ToPicture, DividesByTheScaleRoundingDown) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "base/sjis.h"
+#include "core/window_modes.h"
 #include "platform/safe_open.h"
 #include "shell/confirmation.h"
 #include "shell/window_proc.h"
@@ -321,6 +322,131 @@ TEST(MenuItems, AConfirmationGreysTheMenuWhileItAsks) {
     confirmRequest(e);
     EXPECT_EQ(menuItemEnabled(e, menu::kQuit), std::string(answer) == "no");
     EXPECT_EQ(menuItemEnabled(e, menu::kSave), std::string(answer) == "no");
+  }
+}
+
+// Each menu mode: the extras mode, the menu-mode state, the items inserted and whether
+// "メインメニューに戻る(&R)" can be chosen. Mode 3 only enables that item and halves the music.
+TEST(MenuCommands, MenuModesSetTheExtrasModeAndTheItems) {
+  struct Row {
+    int mode;
+    int extrasMode;
+    bool menuMode;
+    bool extraItem, sceneItem;  // 40205 and 40211 exist afterwards
+    bool mainMenuEnabled;
+    bool menuModeBit;  // bit 7 of word 247
+  } rows[] = {
+      {0, 0, false, false, false, false, false}, {1, 1, true, false, false, true, true},
+      {2, 1, true, true, false, false, true},    {3, 5, true, true, true, true, false},
+      {4, 2, false, true, false, false, true},   {5, 3, true, true, false, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mode);
+    TestEngine t;
+    Engine& e = t.e();
+    storyState(e);
+    // Left over from an earlier mode: both inserted items and an extras mode no mode sets, so
+    // that "unchanged" shows. The main-menu item starts the other way round from mode 0's.
+    e.st.vm.extrasMode = 5;
+    e.st.vm.menuMode = true;
+    insertMenuItem(e, menu::kExtraMenu, "x", menu::kMainMenu);
+    insertMenuItem(e, menu::kSceneMenu, "y", menu::kExtraMenu);
+    setMenuItemEnabled(e, menu::kMainMenu, row.mode == 0);
+    e.st.vm.lastVoice = 12;
+    cmdMenuMode(e, one(row.mode));
+    EXPECT_EQ(e.st.vm.extrasMode, row.extrasMode);
+    EXPECT_EQ(e.st.vm.menuMode, row.menuMode);
+    EXPECT_EQ(menuItemExists(e, menu::kExtraMenu), row.extraItem);
+    EXPECT_EQ(menuItemExists(e, menu::kSceneMenu), row.sceneItem);
+    EXPECT_EQ(menuItemEnabled(e, menu::kMainMenu), row.mainMenuEnabled);
+    EXPECT_EQ((e.st.vm.scenarioWords[kFlagsWord] & kMenuModeBit) != 0, row.menuModeBit);
+    EXPECT_EQ(e.st.vm.lastVoice, row.mode == 3 ? 12 : -1);
+    if (row.mode != 3) {
+      EXPECT_EQ(e.st.vm.scenarioWords[kReturnTargetWord] & kReturnTargetMask, kReturnToExtraMenu);
+    }
+  }
+}
+
+// The save permission is one state: the scenario's command, the new game and the per-game
+// reset set it, and the Save item reads it.
+TEST(MenuCommands, TheSavePermissionGreysSaveUntilANewGame) {
+  TestEngine t;
+  Engine& e = t.e();
+  storyState(e);
+  Operands ops{};
+  ops.v[0] = 0;
+  ops.v[1] = 1;
+  cmdAllowSaveLoad(e, ops);
+  refreshMenuItems(e, 1, 1);
+  EXPECT_FALSE(menuItemEnabled(e, menu::kSave));
+  EXPECT_TRUE(menuItemEnabled(e, menu::kLoad));
+  cmdNewGame(e, ops);
+  EXPECT_TRUE(e.st.shell.inGame);
+  refreshMenuItems(e, 1, 1);
+  EXPECT_TRUE(menuItemEnabled(e, menu::kSave));
+  EXPECT_TRUE(menuItemEnabled(e, menu::kMainMenu));
+}
+
+// The configuration screen greys Save, Load and Configuration while it runs; leaving it
+// allows loading again and puts the items back by their rules.
+TEST(MenuCommands, TheConfigurationScreenGreysTheSystemItemsUntilItEnds) {
+  TestEngine t;
+  Engine& e = t.e();
+  storyState(e);
+  e.st.shell.menu.loadAllowed = false;
+  cmdConfigBegin(e, {});
+  EXPECT_FALSE(menuItemEnabled(e, menu::kSave));
+  EXPECT_FALSE(menuItemEnabled(e, menu::kLoad));
+  EXPECT_FALSE(menuItemEnabled(e, menu::kConfig));
+  EXPECT_EQ(e.st.shell.menu.buttonBar[4] + e.st.shell.menu.buttonBar[5], 0);
+  cmdConfigEnd(e, {});
+  EXPECT_TRUE(e.st.shell.menu.loadAllowed);
+  e.st.vm.resume_to_mark = false;  // the story resumes
+  menusRestore(e);
+  EXPECT_TRUE(menuItemEnabled(e, menu::kLoad));
+}
+
+// Reading the configuration back switches the window mode when "fsmode" changed.
+TEST(MenuCommands, ReadingTheConfigurationBackSwitchesTheWindowMode) {
+  TestEngine t;
+  Engine& e = t.e();
+  storyState(e);
+  applyWindowMode(e);
+  cmdConfigToWords(e, {});
+  e.st.vm.scenarioWords[243] |= 0x4000;  // the configuration screen ticked full screen
+  cmdConfigFromWords(e, {});
+  EXPECT_TRUE(e.st.shell.fullScreen);
+  EXPECT_TRUE(t.host.fullScreen());
+  cmdConfigToWords(e, {});
+  e.st.vm.scenarioWords[243] &= static_cast<uint16_t>(~0x4000);
+  cmdConfigFromWords(e, {});
+  EXPECT_FALSE(e.st.shell.fullScreen);
+}
+
+TEST(ButtonBar, SkipModeDisablesTheLogAndAnExtrasModeEnablesSkip) {
+  struct Row {
+    const char* what;
+    void (*set)(Engine&);
+    int skip, log;  // asked
+    uint8_t skipByte, logByte;
+  } rows[] = {
+      // A group asked -1 keeps its bytes (all 1 here).
+      {"unread story text", [](Engine& e) { e.st.persist.config.m_skip = 1; }, 1, -1, 0, 1},
+      {"an extras menu", [](Engine& e) { e.st.vm.extrasMode = 1; }, 0, -1, 1, 1},
+      {"skip mode", [](Engine& e) { e.st.input.skip_mode = true; }, -1, 1, 1, 0},
+  };
+  for (const Row& row : rows) {
+    TestEngine t;
+    Engine& e = t.e();
+    storyState(e);
+    e.st.shell.menu.buttonBar.fill(1);
+    row.set(e);
+    updateButtonBar(e, 1, row.skip, -1, row.log, -1);
+    const auto& bar = e.st.shell.menu.buttonBar;
+    EXPECT_EQ(bar[0], row.skipByte) << row.what;
+    EXPECT_EQ(bar[10], row.skipByte) << row.what;
+    EXPECT_EQ(bar[2], row.logByte) << row.what;
+    EXPECT_EQ(bar[7], 1) << row.what;
   }
 }
 

@@ -112,8 +112,9 @@ int64_t HeadlessHost::wallSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
 
-bool HeadlessHost::createWindow(const WindowSpec&) {
+bool HeadlessHost::createWindow(const WindowSpec& spec) {
   window_ = WindowStatus{true, false, false, true, true};
+  fullScreen_ = spec.fullScreen;
   return true;
 }
 
@@ -136,8 +137,7 @@ void HeadlessHost::releaseDueEvents() {
     const ScriptEvent& ev = script_.events[nextEvent_++];
     switch (ev.kind) {
       case ScriptEvent::Kind::Message:
-        if (ev.message.kind == MsgKind::SizeMinimised) window_.minimised = true;
-        events_.pushInput(ev.message);
+        releaseMessage(ev.message);
         break;
       case ScriptEvent::Kind::Shot:
         if (!writeScreenshot(ev.path))
@@ -151,6 +151,37 @@ void HeadlessHost::releaseDueEvents() {
         break;
     }
   }
+}
+
+// The virtual window follows what the script says happened to it.
+void HeadlessHost::releaseMessage(Message m) {
+  switch (m.kind) {
+    case MsgKind::SizeMinimised:
+      window_.minimised = true;
+      break;
+    case MsgKind::QueryOpen:
+      window_.minimised = false;
+      break;
+    case MsgKind::AppDeactivate:
+      window_.active = window_.focused = false;
+      break;
+    case MsgKind::AppActivate:
+      window_.active = window_.focused = true;
+      break;
+    case MsgKind::MouseMove:
+      // The full-screen picture is shown from the screen's top line.
+      m.param = fullScreen_ && m.y <= 0 ? 1 : 0;
+      break;
+    default:
+      break;
+  }
+  events_.pushInput(m);
+}
+
+bool HeadlessHost::setFullScreen(bool on, int32_t, int32_t) {
+  if (failFullScreen_) return false;
+  fullScreen_ = on;
+  return true;
 }
 
 bool HeadlessHost::takeMessage(Message& out, int32_t preferUser) {

@@ -10,6 +10,7 @@
 //   [x] sound: the eight rings played on the virtual clock, the sound service run at every
 //       100 ms of virtual time, and the mix written to --audio-out as a WAV file
 //   [x] the desktop opener: requests recorded, nothing opened
+//   [x] window modes, the menu bar, the menu strip and the cursor: recorded for tests
 //   [x] the update check's download: a real, time-limited fetch (host/http_fetch.h)
 //   [x] typed text for the name entry from the script's text lines
 //   [x] movies decoded on the virtual clock (the same pictures at the same times on every run),
@@ -52,6 +53,13 @@ class HeadlessHost : public Host {
   void raiseWindow() override {}
   void minimiseWindow() override { window_.minimised = true; }
   void restoreWindow() override { window_.minimised = false; }
+  bool setFullScreen(bool on, int32_t x, int32_t y) override;
+  void dropQueuedMouseInput() override { events_.dropMouseInput(); }
+  void allowScreenSaver(bool allow) override { screenSaverAllowed_ = allow; }
+  void setMenuBar(const std::vector<MenuBarItem>& bar) override { menuBar_ = bar; }
+  void showMenuStrip(bool show) override { menuStripShown_ = show; }
+  void setCursor(CursorShape shape) override { cursor_ = shape; }
+  void showCursor(bool show) override { cursorShown_ = show; }
   WindowStatus windowStatus() override { return window_; }
   ScreenSize screenSize() override { return {1920, 1080}; }
   bool setTimer(int id, uint32_t periodMs) override;
@@ -113,6 +121,15 @@ class HeadlessHost : public Host {
   // Completes the WAV file now (it is also completed when the host goes away).
   bool finishAudioOut() { return audioOut_.finish(); }
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
+  // What the window shows of the engine's modes, menu bar and cursor.
+  bool fullScreen() const { return fullScreen_; }
+  bool menuStripShown() const { return menuStripShown_; }
+  const std::vector<MenuBarItem>& menuBar() const { return menuBar_; }
+  CursorShape cursor() const { return cursor_; }
+  bool cursorShown() const { return cursorShown_; }
+  bool screenSaverAllowed() const { return screenSaverAllowed_; }
+  // The next switch of the window mode fails (a desktop that refuses full screen).
+  void failFullScreen(bool fail) { failFullScreen_ = fail; }
   const std::vector<std::string>& opened() const { return opened_; }
   // What the window shows, top row first, B,G,R: the open movie's picture, else the last
   // presented picture of the game.
@@ -127,6 +144,7 @@ class HeadlessHost : public Host {
   void advance(uint32_t ms);
   void mixUntil(uint64_t ms);
   void releaseDueEvents();
+  void releaseMessage(Message m);
   void poll();
 
   InputScript script_;
@@ -137,6 +155,10 @@ class HeadlessHost : public Host {
   int pollsWithoutSleep_ = 0;
   EventCore events_;
   WindowStatus window_;
+  bool fullScreen_ = false, failFullScreen_ = false, menuStripShown_ = false;
+  bool cursorShown_ = true, screenSaverAllowed_ = true;
+  CursorShape cursor_ = CursorShape::Normal;
+  std::vector<MenuBarItem> menuBar_;
   std::vector<uint8_t> frame_;
   std::vector<RecordedBox> boxes_;
   std::vector<std::string> opened_;

@@ -144,6 +144,21 @@ struct LineParser {
     add(m);
     return true;
   }
+  bool sessionEvent() {
+    static const std::pair<const char*, int32_t> kKinds[] = {
+        {"connect", 1}, {"disconnect", 2}, {"lock", 7}, {"unlock", 8}};
+    for (const auto& [name, code] : kKinds) {
+      if (words.size() < 3 || words[2] != name) continue;
+      Message m;
+      m.kind = MsgKind::Session;
+      m.code = code;
+      add(m);
+      return true;
+    }
+    error = "session needs lock, unlock, connect or disconnect";
+    return false;
+  }
+
   bool padEvent() {
     PadButton button;
     if (words.size() < 4 || !padButtonFromName(words[2], button) ||
@@ -206,6 +221,15 @@ struct LineParser {
     if (kind == "pad") return padEvent();
     if (kind == "close") return simple(MsgKind::Close);
     if (kind == "minimise") return simple(MsgKind::SizeMinimised);
+    if (kind == "maximise") return simple(MsgKind::SizeMaximised);
+    // As a window hears it: a restore from the task bar asks first, losing the focus ends
+    // with the keyboard focus, regaining it starts with the application.
+    if (kind == "restore") return simple(MsgKind::QueryOpen) && simple(MsgKind::SizeRestored);
+    if (kind == "deactivate")
+      return simple(MsgKind::AppDeactivate) && simple(MsgKind::Deactivate) &&
+             simple(MsgKind::KillFocus);
+    if (kind == "activate") return simple(MsgKind::AppActivate) && simple(MsgKind::Activate);
+    if (kind == "session") return sessionEvent();
     if (kind == "shot") return fileEvent(ScriptEvent::Kind::Shot);
     if (kind == "dump") return fileEvent(ScriptEvent::Kind::Dump);
     if (kind == "answer") {

@@ -127,10 +127,12 @@ void EventTranslator::translate(const SDL_Event& event, const Viewport& view, ui
       if (keyMessage(event.key, now, m)) out.messages.push_back(m);
       break;
     case SDL_MOUSEMOTION:
-      out.messages.push_back(
-          pointer(MsgKind::MouseMove, view, event.motion.x, event.motion.y, now));
-      lastX_ = out.messages.back().x;
-      lastY_ = out.messages.back().y;
+      m = pointer(MsgKind::MouseMove, view, event.motion.x, event.motion.y, now);
+      // The window's top line is the screen's in full screen: the menu strip's trigger.
+      m.param = event.motion.y <= 0 ? 1 : 0;
+      out.messages.push_back(m);
+      lastX_ = m.x;
+      lastY_ = m.y;
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

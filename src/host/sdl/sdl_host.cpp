@@ -1,5 +1,6 @@
 #include "host/sdl/sdl_host.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,8 @@ void setHints() {
   // Ctrl+C and SIGTERM end the process as for any program (the kernel drops the instance
   // lock); turned into a close box they would wait on a question nobody may be there to see.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The engine turns the screen saver off itself while the game runs (and on again after).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
 }
 
 // SDL falls back to drivers that show nothing when there is no display. Nobody could see the
@@ -92,9 +95,17 @@ bool SdlHost::createWindow(const WindowSpec& spec) {
   if (!video_ || window_) return false;
   SDL_Rect usable{0, 0, 0, 0};
   SDL_GetDisplayUsableBounds(0, &usable);
-  scale_ = chooseScale(usable.w, usable.h, std::getenv("PENDRELO_SCALE"));
-  // Resizable only so that window managers offer the maximise box; sizes snap back.
-  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  const char* forced = std::getenv("PENDRELO_SCALE");
+  scale_ = chooseScale(usable.w, usable.h, forced);
+  float dpi = 0;
+  if ((forced == nullptr || *forced == '\0') && SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) == 0) {
+    // A dense display shows the picture at its density, as far as the desktop has room.
+    const int fits = std::min(usable.w / kPictureWidth, usable.h / kPictureHeight);
+    scale_ = std::max(scale_, std::min(densityScale(dpi), std::max(1, fits)));
+  }
+  // Resizable only so that window managers offer the maximise box; sizes snap back. High DPI:
+  // the window is measured in points and drawn in pixels, so no compositor ever blurs it.
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (spec.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   const int x = spec.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : spec.x;
   const int y = spec.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : spec.y;
@@ -104,6 +115,10 @@ bool SdlHost::createWindow(const WindowSpec& spec) {
     closeWindow();
     return false;
   }
+  int points = 0, pixels = 0, unused = 0;
+  SDL_GetWindowSize(window_.get(), &points, &unused);
+  SDL_GetWindowSizeInPixels(window_.get(), &pixels, &unused);
+  pixelsPerPoint_ = points > 0 ? std::max(1, pixels / points) : 1;
   // Text input would let an input method swallow Space and Return; name entry turns it on.
   SDL_StopTextInput();
   showCanvas(frame_, kWholePicture);
@@ -137,6 +152,10 @@ bool SdlHost::openPresenter() {
 void SdlHost::closeWindow() {
   presenter_.reset();
   window_.reset();
+  for (SDL_Cursor*& cursor : cursors_) {
+    if (cursor != nullptr) SDL_FreeCursor(cursor);
+    cursor = nullptr;
+  }
 }
 
 void SdlHost::destroyWindow() {
@@ -191,16 +210,26 @@ ScreenSize SdlHost::screenSize() {
 void SdlHost::warpPointer(int32_t x, int32_t y) {
   if (!window_) return;
   Viewport v = viewport();
-  SDL_WarpMouseInWindow(window_.get(), v.x + x * v.scale + v.scale / 2,
-                        v.y + y * v.scale + v.scale / 2);
+  SDL_WarpMouseInWindow(window_.get(), (v.x + x * v.scale + v.scale / 2) / v.pixelsPerPoint,
+                        (v.y + (y + v.top) * v.scale + v.scale / 2) / v.pixelsPerPoint);
 }
 
 Viewport SdlHost::viewport() const {
   int w = kPictureWidth * scale_, h = kPictureHeight * scale_;
   if (presenter_) presenter_->outputSize(w, h);
-  const bool fullScreen =
-      window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
-  return fitViewport(w, h, fullScreen ? kMaxScale : scale_);
+  Viewport view =
+      fitViewport(w, h, isFullScreen() ? kMaxScale : scale_ * pixelsPerPoint_, stripRows());
+  view.pixelsPerPoint = pixelsPerPoint_;
+  return view;
+}
+
+bool SdlHost::isFullScreen() const {
+  return window_ && (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlHost::windowedSize(int& w, int& h) const {
+  w = kPictureWidth * scale_;
+  h = (kPictureHeight + stripRows()) * scale_;
 }
 
 // A size the player dragged is put back; maximised, full-screen and minimised windows keep
@@ -208,11 +237,10 @@ Viewport SdlHost::viewport() const {
 void SdlHost::keepFixedSize() {
   const Uint32 flags = SDL_GetWindowFlags(window_.get());
   if (flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)) return;
-  int w = 0, h = 0;
+  int w = 0, h = 0, wantW = 0, wantH = 0;
   SDL_GetWindowSize(window_.get(), &w, &h);
-  if (w != kPictureWidth * scale_ || h != kPictureHeight * scale_) {
-    SDL_SetWindowSize(window_.get(), kPictureWidth * scale_, kPictureHeight * scale_);
-  }
+  windowedSize(wantW, wantH);
+  if (w != wantW || h != wantH) SDL_SetWindowSize(window_.get(), wantW, wantH);
 }
 
 // --- queue -----------------------------------------------------------------------------------
@@ -255,6 +283,7 @@ void SdlHost::pumpEvents() {
     handleWindowEvent(event);
     handleTextEvent(event);
     controllers_->deviceEvent(event);
+    if (menuEvent(event)) continue;
     Translation translation;
     translator_.translate(event, viewport(), nowMs(), translation);
     for (const Message& m : translation.messages) core_.pushInput(m);
@@ -285,8 +314,31 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   }
 }
 
+// Without a menu on screen the canvas goes to the window as it is; otherwise the changed rows
+// are copied below the strip (or under the full-screen strip and the open pop-up), which are
+// drawn again where they overlap.
 void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
-  if (presenter_) presenter_->show(canvas, rect, viewport());
+  if (!presenter_) return;
+  const int top = stripRows();
+  if (top == 0 && !stripShown_ && !menuTracker_.isOpen()) {
+    presenter_->show(canvas, rect, viewport());
+    return;
+  }
+  const bool whole =
+      windowCanvas_.width != canvas.width || windowCanvas_.height != canvas.height + top;
+  if (whole) {
+    windowCanvas_ = Canvas(canvas.width, canvas.height + top);
+    rect = {0, 0, canvas.width, canvas.height};
+  }
+  rect = clipTo(canvas, rect);
+  for (int y = rect.top; y < rect.bottom; ++y)
+    std::copy(canvas.row(y) + rect.left, canvas.row(y) + rect.right,
+              windowCanvas_.row(y + top) + rect.left);
+  // A new window canvas is shown whole, the strip's rows with it.
+  Rect shown = whole ? Rect{0, 0, windowCanvas_.width, windowCanvas_.height}
+                     : Rect{rect.left, rect.top + top, rect.right, rect.bottom + top};
+  drawMenuOverlays(windowCanvas_, shown);
+  presenter_->show(windowCanvas_, shown, viewport());
 }
 
 void SdlHost::render() {

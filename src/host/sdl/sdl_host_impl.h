@@ -1,5 +1,6 @@
 // The SDL host's class, shared by its source files (sdl_host.cpp: clock, window, queue and
-// presentation; sdl_host_box.cpp: the message box; sdl_host_audio.cpp: sound output).
+// presentation; sdl_host_box.cpp: the message box; sdl_host_audio.cpp: sound output;
+// sdl_host_menu.cpp: the menu bar, window modes and the cursor).
 #pragma once
 #include <SDL.h>
 
@@ -20,6 +21,7 @@
 #include "host/sdl/box_font.h"
 #include "host/sdl/canvas.h"
 #include "host/sdl/event_translator.h"
+#include "host/sdl/menu_bar_view.h"
 #include "host/sdl/game_controllers.h"
 #include "host/sdl/message_box_view.h"
 #include "host/sdl/presenter.h"
@@ -57,7 +59,15 @@ class SdlHost final : public Host {
   bool takeInvalidRect(Rect& out) override { return core_.takeInvalidRect(out); }
   void present(const PictureView& picture, Rect rect) override;
 
+  bool setFullScreen(bool on, int32_t x, int32_t y) override;
+  void dropQueuedMouseInput() override { core_.dropMouseInput(); }
+  void allowScreenSaver(bool allow) override;
+
   Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
+  void setMenuBar(const std::vector<MenuBarItem>& bar) override;
+  void showMenuStrip(bool show) override;
+  void setCursor(CursorShape shape) override;
+  void showCursor(bool show) override;
   void warpPointer(int32_t x, int32_t y) override;
 
   bool acquireInstanceLock(uint32_t timeoutMs) override;
@@ -93,6 +103,9 @@ class SdlHost final : public Host {
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
   Presenter* presenter() const { return presenter_.get(); }
+  // The menu as drawn (tests): the open pop-up (-1 none) and whether the strip shows.
+  int openMenu() const { return menuTracker_.open(); }
+  bool menuStripVisible() const { return stripRows() > 0 || stripShown_; }
 
  private:
   GlyphRasterizer glyphs_;
@@ -106,6 +119,20 @@ class SdlHost final : public Host {
   // Shows canvas in the window; only rect of it changed since the last call.
   void showCanvas(const Canvas& canvas, Rect rect);
   void render();  // the whole frame again (after an expose, a resize, showing)
+
+  // Canvas rows above the picture: the menu bar's strip of a window with a menu.
+  int stripRows() const;
+  bool isFullScreen() const;
+  void windowedSize(int& w, int& h) const;
+  bool menuFontReady();
+  // The menu's share of an SDL event: true when the menu took it (the engine never sees it).
+  bool menuEvent(const SDL_Event& event);
+  bool menuPointer(const SDL_Event& event, int x, int y);
+  bool menuKey(const SDL_KeyboardEvent& key);
+  void chooseCommand(int32_t command);
+  // The strip and the open pop-up drawn again over the shown picture.
+  void redrawMenu();
+  void drawMenuOverlays(Canvas& target, Rect& shown);
 
   bool boxFontReady();
   Answer drawnMessageBox(std::string_view caption, std::string_view text, Buttons buttons);
@@ -130,6 +157,19 @@ class SdlHost final : public Host {
   bool boxFontTried_ = false;
   bool textInputOn_ = false;
   std::string typed_, composition_;  // the input method's text while text input is on
+
+  std::vector<MenuBarItem> menuBar_;
+  MenuTracker menuTracker_;
+  MenuLayout menuLayout_;
+  std::unique_ptr<BoxFont> menuFont_;
+  bool menuFontTried_ = false;
+  bool stripShown_ = false;       // the full-screen strip
+  char32_t pendingMnemonic_ = 0;  // Alt+letter in full screen, before the strip shows
+  Canvas windowCanvas_;           // the picture with the menu drawn beside or over it
+  SDL_Cursor* cursors_[4] = {};   // by CursorShape, made on first use
+  CursorShape cursor_ = CursorShape::Normal;
+  bool cursorMade_ = false;
+  int pixelsPerPoint_ = 1;
 
   static void audioCallback(void* self, Uint8* stream, int length);
   void serviceLoop();

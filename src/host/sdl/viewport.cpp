@@ -30,20 +30,31 @@ int chooseScale(int usableWidth, int usableHeight, const char* envValue) {
   return (usableWidth >= kDoubleWidth && usableHeight >= kDoubleHeight) ? 2 : 1;
 }
 
-Viewport fitViewport(int outputWidth, int outputHeight, int wantedScale) {
-  int fits = std::min(outputWidth / kPictureWidth, outputHeight / kPictureHeight);
+Viewport fitViewport(int outputWidth, int outputHeight, int wantedScale, int stripHeight) {
+  const int height = kPictureHeight + stripHeight;
+  int fits = std::min(outputWidth / kPictureWidth, outputHeight / height);
   Viewport view;
   view.scale = std::max(1, std::min(wantedScale, fits));
   view.x = (outputWidth - kPictureWidth * view.scale) / 2;
-  view.y = (outputHeight - kPictureHeight * view.scale) / 2;
+  view.y = (outputHeight - height * view.scale) / 2;
+  view.top = stripHeight;
   return view;
 }
 
+int densityScale(float dotsPerInch) {
+  constexpr float kBaseDpi = 96.0f;
+  const int steps = static_cast<int>(dotsPerInch / kBaseDpi + 0.25f);
+  return std::clamp(steps, 1, kMaxScale);
+}
+
 int toPictureX(const Viewport& view, int windowX) {
-  return floorDiv(windowX - view.x, view.scale);
+  return floorDiv(windowX * view.pixelsPerPoint - view.x, view.scale);
 }
 int toPictureY(const Viewport& view, int windowY) {
-  return floorDiv(windowY - view.y, view.scale);
+  return toCanvasY(view, windowY) - view.top;
+}
+int toCanvasY(const Viewport& view, int windowY) {
+  return floorDiv(windowY * view.pixelsPerPoint - view.y, view.scale);
 }
 
 }  // namespace pendrelo::host::sdl

@@ -6,7 +6,9 @@ namespace pendrelo::host::sdl {
 
 struct Viewport {
   int scale = 1;
-  int x = 0, y = 0;  // top-left of the picture in window pixels
+  int x = 0, y = 0;        // top-left of the shown canvas in window pixels
+  int top = 0;             // canvas rows above the picture (the menu bar's strip)
+  int pixelsPerPoint = 1;  // a HiDPI desktop reports the pointer in points, not pixels
 };
 
 constexpr int kMaxScale = 8;
@@ -20,13 +22,18 @@ constexpr int kDoubleWidth = 1700, kDoubleHeight = 1300;
 // manager and fight the host, which keeps the size fixed.
 int chooseScale(int usableWidth, int usableHeight, const char* envValue);
 
-// The picture centred in an output of the given size at the wanted scale, reduced until it
-// fits (never below 1).
-Viewport fitViewport(int outputWidth, int outputHeight, int wantedScale);
+// The picture (with a strip of stripHeight rows above it) centred in an output of the given
+// size at the wanted scale, reduced until it fits (never below 1).
+Viewport fitViewport(int outputWidth, int outputHeight, int wantedScale, int stripHeight = 0);
+
+// The whole-number density of a display from its dots per inch (96 per step; 0 or less: 1).
+int densityScale(float dotsPerInch);
 
 // Window pixel to picture pixel (rounding towards minus infinity, so the margins of a
 // letterboxed picture give negative or too large coordinates, never a false 0).
 int toPictureX(const Viewport& view, int windowX);
 int toPictureY(const Viewport& view, int windowY);
+// Window point to canvas row (the strip's rows are 0 … top - 1).
+int toCanvasY(const Viewport& view, int windowY);
 
 }  // namespace pendrelo::host::sdl
