@@ -29,7 +29,8 @@ const ConfigRun& configRun() {
     r.home = freshFolder("demo_config_home");
     const std::string h = r.home + "/";
     std::ofstream(h + "config.input")
-        << "1000 click 400 511\n"  // the title's "せってい"
+        << "300 click 400 300\n"   // the opening movie skipped
+           "1000 click 400 511\n"  // the title's "せってい"
            "2000 dump "
         << h
         << "opened.json\n"

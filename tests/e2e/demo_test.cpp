@@ -191,9 +191,9 @@ TEST(Demo, TheLetterScrollsAndTheDawnComesInThroughAMosaic) {
 }
 
 TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
-  const char* names[] = {"01-title",  "02-title-hover", "03-harbour",        "04-mio",
-                         "05-room",   "06-choice",      "07-letter",         "07b-letter-scroll",
-                         "08-dawn",   "09-end",         "12-lamp"};
+  const char* names[] = {"01-title", "02-title-hover", "03-harbour", "04-mio",
+                         "05-room",  "06-choice",      "07-letter",  "07b-letter-scroll",
+                         "08-dawn",  "09-end",         "12-lamp"};
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<Shot> shots;
   for (const char* name : names) {
@@ -277,30 +277,35 @@ void expectSameWords(const nlohmann::json& a, const nlohmann::json& b) {
   for (int k = 0; k < 100; ++k) EXPECT_EQ(a["words"][k], b["words"][k]) << "word " << k;
 }
 
+// Each run skips the opening movie with a click and the first one gives the traveller's name.
 // The story's SAVE button opens the save screen at the choice; the second slot of the first
 // page takes the save, the page buttons turn to the second page and back, and もどる returns to
 // the story. A second run loads that slot from the title's つづきから.
 TEST(Demo, SavesFromTheStoryAndLoadsFromTheTitle) {
   const std::string home = freshFolder("demo_saves_home");
   RunResult first = runDemo(home, "save", R"(clock 1767225600
+300 click 400 300
 1000 click 400 405
-5000 click 400 300
-9000 click 400 300
-13000 click 400 300
-17000 click 400 300
-21000 click 400 300
-25000 dump HOME/choice.json
-25200 click 645 452
-26500 click 240 140
-28000 shot HOME/save-screen.png
-28000 dump HOME/saved.json
-28200 click 400 545
-29500 dump HOME/page2.json
-29700 click 140 545
-31000 dump HOME/page1.json
-31200 click 660 545
-33000 dump HOME/back.json
-33500 close
+2100 click 56 248
+2300 click 125 248
+2500 click 56 448
+8000 click 400 300
+12000 click 400 300
+16000 click 400 300
+20000 click 400 300
+24000 click 400 300
+28000 dump HOME/choice.json
+28200 click 645 452
+29500 click 240 140
+31000 shot HOME/save-screen.png
+31000 dump HOME/saved.json
+31200 click 400 545
+32500 dump HOME/page2.json
+32700 click 140 545
+34000 dump HOME/page1.json
+34200 click 660 545
+36000 dump HOME/back.json
+36500 close
 )");
   ASSERT_EQ(first.exitCode, 0) << first.output;
   const nlohmann::json choice = dumpAt(home, "choice"), saved = dumpAt(home, "saved");
@@ -321,6 +326,7 @@ TEST(Demo, SavesFromTheStoryAndLoadsFromTheTitle) {
   EXPECT_EQ(std::filesystem::file_size(home + "/Documents/QUOR/Sorvane/SAVE01.DAT"), 5014680u);
 
   RunResult second = runDemo(home, "load", R"(clock 1767229200
+300 click 400 300
 1000 click 400 471
 2500 dump HOME/load.json
 2700 click 240 140

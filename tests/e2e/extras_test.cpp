@@ -21,7 +21,8 @@ struct DemoPlay {
   RunResult result;
 
   void run(const std::string& script, const std::vector<std::string>& extra = {}) {
-    std::ofstream(home + "/input.txt") << "clock " << kClock << "\n" << script;
+    // Every run starts by skipping the opening movie.
+    std::ofstream(home + "/input.txt") << "clock " << kClock << "\n300 click 400 300\n" << script;
     std::vector<std::string> args = {
         "--headless", "--home", home, "--game", demoGameDir(), "--input", home + "/input.txt"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -60,17 +61,22 @@ TEST(Screenshot, PrintScreenWritesTheShownPictureIntoTheSaveFolder) {
   EXPECT_NE(readBytes(second), readBytes(first));
 }
 
+// The story started from the title and the traveller's name given (katakana, ナ, 決定).
+const char* const kStoryStart =
+    "2400 move 400 405\n3200 click 400 405\n4300 click 56 248\n4500 click 125 248\n"
+    "4700 click 56 448\n";
+
 // One play of the demo's title and first messages; `press` gives the input of each step.
 std::string demoSteps(const std::function<std::string(const std::string& key, bool down)>& press) {
-  std::string s = "2400 move 400 405\n3200 click 400 405\n";
+  std::string s = kStoryStart;
   auto step = [&](int ms, const std::string& key) {
     s += std::to_string(ms) + " " + press(key, true) + "\n";
     s += std::to_string(ms + 60) + " " + press(key, false) + "\n";
   };
-  step(7200, "Return");
-  step(11200, "Return");
-  step(15200, "Down");
-  step(16000, "Control");
+  step(10200, "Return");
+  step(14200, "Return");
+  step(18200, "Down");
+  step(19000, "Control");
   return s;
 }
 
@@ -82,7 +88,7 @@ struct Outcome {
 Outcome play(const std::string& script) {
   DemoPlay p;
   p.run(script,
-        {"--run-ms", "20000", "--dump", p.home + "/end.json", "--screenshot", p.home + "/end.png"});
+        {"--run-ms", "23000", "--dump", p.home + "/end.json", "--screenshot", p.home + "/end.png"});
   EXPECT_EQ(p.result.exitCode, 0) << p.result.output;
   return {readText(p.home + "/end.json"), readBytes(p.home + "/end.png")};
 }
@@ -95,7 +101,7 @@ TEST(GamePad, ButtonsPlayAsTheKeysTheyStandFor) {
   Outcome pads = play(demoSteps([&](const std::string& key, bool down) {
     return "pad " + pad.at(key) + (down ? " down" : " up");
   }));
-  Outcome idle = play("2400 move 400 405\n3200 click 400 405\n");
+  Outcome idle = play(kStoryStart);
   EXPECT_EQ(pads.dump, keys.dump);
   EXPECT_EQ(pads.shot, keys.shot);
   EXPECT_NE(pads.dump, idle.dump);  // the presses moved the story on

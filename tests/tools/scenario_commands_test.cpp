@@ -75,7 +75,8 @@ TEST(ScenarioTool, OpcodesListsAllEntries) {
   EXPECT_EQ(count, 257);
   EXPECT_NE(r.out.find("125\tinvalid_125\t-\tsupported"), std::string::npos);
   EXPECT_NE(r.out.find("236\tmessage_box\tSE\tsupported"), std::string::npos);
-  EXPECT_NE(r.out.find("82\topen_url\tS\tnot yet"), std::string::npos);
+  EXPECT_NE(r.out.find("82\topen_url\tS\tsupported"), std::string::npos);
+  EXPECT_EQ(r.out.find("not yet"), std::string::npos);  // every command is built
   EXPECT_NE(r.out.find("160\tnop_160\tEEEEEW\tsupported"), std::string::npos);
 }
 

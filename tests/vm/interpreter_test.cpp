@@ -5,6 +5,7 @@
 #include "base/sjis.h"
 #include "text/log_store.h"
 #include "vm/call_stack.h"
+#include "vm/opcode_table.h"
 #include "vm/system_screen.h"
 #include "vm/words.h"
 #include "vm_rig.h"
@@ -211,22 +212,11 @@ TEST(Interpreter, LabelsPassedMoveTheCurrentLabel) {
   EXPECT_EQ(r.vm().currentLabel, 41);
 }
 
-TEST(Interpreter, UnsupportedCommandsConsumeTheirOperandsAndSaySoOnce) {
-  VmRig r;
-  r.load(R"(
-label 0
-  open_url "題"
-  open_url "題"
-  nop_160 1, 2, 3, 4, 5, 0x1234
-  w[1] = 5
-  end
-)");
-  ::testing::internal::CaptureStderr();
-  r.run();
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "opcode 82 is not supported yet\n");
-  EXPECT_EQ(r.word(1), 5);
-  EXPECT_EQ(r.fatalCode(), -1);
+// Every command of the table now has its handler, so a scenario never falls into the
+// operand-skipping fallback.
+TEST(Interpreter, EveryCommandHasAHandler) {
+  for (size_t op = 0; op < opcodeTable().size(); ++op)
+    EXPECT_NE(opcodeTable()[op].handler, nullptr) << "opcode " << op;
 }
 
 TEST(Interpreter, ResumingSuppressesAssignmentsAndQueriesAnswerZero) {
