@@ -49,9 +49,12 @@ void scrollTimerTick(Engine& e);
 // Ends a background scroll and forgets the display and its saved snapshot.
 void scrollReset(Engine& e);
 // A saved display set up again at its place (no timer): the picture into cgbuf and slot 25,
-// the view into mainbuf and backbuf, the drawing speed measured. False when a buffer could
+// the view into backbuf (and mainbuf unless a scene is prepared). False when a buffer could
 // not be made (reported).
 bool scrollRestoreView(Engine& e, const Surface& picture, const ScrollSnapshot& saved);
+// The drawing speed of a restored display, measured once the restored screen is shown (the
+// measure takes a second and lets nothing through meanwhile).
+void scrollMeasureRestored(Engine& e);
 // The snapshot of the live display (what a save keeps).
 ScrollSnapshot scrollSnapshotOf(const ScrollState& s);
 

@@ -46,13 +46,14 @@ void showView(Engine& e, const ScrollGeometry& geo, Point from) {
   }
 }
 
-// Blits the viewport from cgbuf over and over for a second: how many frames the machine draws.
-int32_t measureDrawingSpeed(Engine& e, const ScrollGeometry& geo, Point from) {
+// Blits the viewport from cgbuf (or `source`) over and over for a second: how many frames the
+// machine draws.
+int32_t measureDrawingSpeed(Engine& e, const ScrollGeometry& geo, Point from, int source = kCgBuf) {
   const int target = preparingScene(e) ? kBackBuf : kMainBuf;
   const uint32_t t0 = e.host.nowMs();
   int32_t frames = 0;
   while (e.host.nowMs() - t0 < kSpeedProbeMs) {
-    blitBuffer(e, target, kCgBuf, geo.vx, geo.vy, geo.vw, geo.vh, from.x, from.y, false);
+    blitBuffer(e, target, source, geo.vx, geo.vy, geo.vw, geo.vh, from.x, from.y, false);
     ++frames;
   }
   return std::max(frames, int32_t{1});
@@ -178,11 +179,23 @@ bool scrollRestoreView(Engine& e, const Surface& picture, const ScrollSnapshot& 
   s.snapshot = saved;
   const ScrollGeometry geo = geometryOf(s);
   const Point from{saved.offsetX, saved.offsetY};
-  for (int index : {kMainBuf, kBackBuf})
-    copyBuffer(e, index, kCgBuf, geo.vx, geo.vy, geo.vw, geo.vh, from.x, from.y);
-  s.framesPerSecond = measureDrawingSpeed(e, geo, from);
+  // While a scene is prepared the screen picture keeps what the restore crosses over from.
+  if (preparingScene(e)) {
+    copyBuffer(e, kBackBuf, kCgBuf, geo.vx, geo.vy, geo.vw, geo.vh, from.x, from.y);
+  } else {
+    for (int index : {kMainBuf, kBackBuf})
+      copyBuffer(e, index, kCgBuf, geo.vx, geo.vy, geo.vw, geo.vh, from.x, from.y);
+  }
   copyBuffer(e, kCgBuf, kBackBuf, 0, 0, e.st.shell.clientWidth, e.st.shell.clientHeight, 0, 0);
   return true;
+}
+
+void scrollMeasureRestored(Engine& e) {
+  ScrollState& s = e.st.graphics.scroll;
+  if (s.active == 0 || bufferSurface(e.st.graphics, kScrollWindowBuf).empty()) return;
+  // From slot 25: cgbuf's top now holds the restored screen.
+  s.framesPerSecond =
+      measureDrawingSpeed(e, geometryOf(s), Point{s.offsetX, s.offsetY}, kScrollWindowBuf);
 }
 
 ScrollSnapshot scrollSnapshotOf(const ScrollState& s) {

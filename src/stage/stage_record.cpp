@@ -11,9 +11,9 @@
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
-#include "graphics/transition.h"
 #include "graphics/screen_effects.h"
 #include "graphics/scroll.h"
+#include "graphics/transition.h"
 #include "input/buttons.h"
 #include "movie/movie.h"
 #include "stage/background.h"
@@ -495,6 +495,7 @@ bool stageRestore(Engine& e, std::span<const uint8_t> r) {
   g.lastChangeHalf = false;
   e.st.vm.resume_to_mark = false;
   applyScreenLook(e, getI16(r, kScreenLook), getI16(r, kLastFadeColour));
+  scrollMeasureRestored(e);  // after the crossfade, so the screen is the restored one meanwhile
   e.st.vm.resume_to_mark = true;
   restoreMovie(e, r);
   return true;
