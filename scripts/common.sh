@@ -93,7 +93,7 @@ make_fuzz_seeds() {
   # prefix; one with sound, one without.
   mkdir -p "$dir/fuzz_movie"
   if command -v ffmpeg >/dev/null; then
-    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=64x48:rate=10:duration=0.6 \
+    ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=64x48:rate=25:duration=0.6 \
       -f lavfi -i sine=duration=0.6 -c:v mpeg1video -c:a mp2 -ac 2 -f mpeg "$work/av.mpg"
     ffmpeg -y -loglevel error -threads 1 -f lavfi -i testsrc=size=96x64:rate=25:duration=0.4 \
       -c:v mpeg1video -f mpeg "$work/v.mpg"
