@@ -100,6 +100,8 @@ make_fuzz_seeds() {
     { printf '\0\0\0\0\0\0'; cat "$work/av.mpg"; } >"$dir/fuzz_movie/av"
     { printf '\0\0\0\0\0\0'; cat "$work/v.mpg"; } >"$dir/fuzz_movie/video"
   fi
+  # A stream whose sound changes shape mid-way once made the resampler read missing planes.
+  cp "$ROOT"/fuzz/seeds/library-faults/movie-* "$dir/fuzz_movie/"
   rm -rf "$work"
 }
 

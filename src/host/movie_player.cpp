@@ -67,6 +67,8 @@ struct MoviePlayer::Impl {
   int videoIndex = -1, audioIndex = -1;
   std::unique_ptr<SwsContext, SwsCloser> scaler;
   std::unique_ptr<SwrContext, SwrCloser> resampler;
+  // What the resampler was made for; a decoded frame of another shape is dropped.
+  int resampledFormat = -1, resampledRate = 0, resampledChannels = 0;
   std::unique_ptr<AVPacket, PacketCloser> packet{av_packet_alloc()};
   std::unique_ptr<AVFrame, FrameCloser> decoded{av_frame_alloc()};
   std::deque<Picture> pictures;
@@ -181,6 +183,9 @@ bool MoviePlayer::Impl::openStreams() {
       audioIndex = -1;
     } else {
       resampler.reset(s);
+      resampledFormat = audio->sample_fmt;
+      resampledRate = audio->sample_rate;
+      resampledChannels = audio->ch_layout.nb_channels;
     }
   }
   startTime = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
@@ -235,6 +240,12 @@ void MoviePlayer::Impl::takePicture(AVRational base) {
 }
 
 void MoviePlayer::Impl::takeSound(AVRational base) {
+  // A damaged stream can change its sound's shape mid-way; the resampler would then read
+  // planes the frame does not have.
+  if (decoded->format != resampledFormat || decoded->sample_rate != resampledRate ||
+      decoded->ch_layout.nb_channels != resampledChannels || decoded->nb_samples <= 0 ||
+      decoded->extended_data == nullptr)
+    return;
   const int64_t ms = toMs(decoded->best_effort_timestamp, base);
   const int inRate = decoded->sample_rate > 0 ? decoded->sample_rate : kAudioRate;
   const int most = swr_get_out_samples(resampler.get(), decoded->nb_samples);

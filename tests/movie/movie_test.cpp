@@ -134,6 +134,18 @@ TEST(Movies, AMovieCutShortMidStreamEndsWithoutHanging) {
   EXPECT_FALSE(rig.t.e().st.movie.moviePlaying);
 }
 
+// A damaged stream whose sound changes its shape mid-way (found by the fuzz target) once made
+// the resampler read sound planes the frame did not have; it plays without that sound.
+TEST(Movies, AStreamWhoseSoundChangesShapeEndsWithoutACrash) {
+  MovieRig rig;
+  const Bytes entry = readFile(std::string(PENDRELO_SOURCE_DIR) +
+                               "/fuzz/seeds/library-faults/movie-resampler-shape");
+  ASSERT_GT(entry.size(), kMoviePrefixBytes);
+  rig.archive(0, {entry});
+  if (moviePlay(rig.t.e(), 0, 100, 0)) rig.playToEnd(5000);
+  EXPECT_FALSE(rig.t.e().st.movie.moviePlaying);
+}
+
 TEST(Movies, PlayFailureCopiesEachMovieOnceAndKeepsOnlyTheLastCopy) {
   MovieRig rig("\"playfailure\"=dword:00000001\r\n");
   Engine& e = rig.t.e();
