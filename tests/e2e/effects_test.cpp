@@ -1,14 +1,13 @@
 // Scrolling displays and screen effects in headless runs: a scroll's view at a quarter and at
 // its end, the mosaic's block size at a frame of its growth, the noise's middle frame the same
 // in two runs, and a background scroll with a prepared mosaic that a save and a load bring back.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
 #include "input_run.h"
+#include "rgb_shot.h"
 
 namespace pendrelo::testing {
 namespace {
@@ -36,32 +35,13 @@ GamePictures tallPicture() {
   return pictures;
 }
 
-struct Shot {
-  std::vector<uint8_t> rgb;
-  std::array<int, 3> at(int x, int y) const {
-    size_t i = (static_cast<size_t>(y) * 800 + x) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Shot shotOf(const std::string& path) {
-  Shot s;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
-  image.format = PNG_FORMAT_RGB;
-  s.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) s.rgb.clear();
-  return s;
-}
-
 std::vector<uint8_t> fileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // Whether the screen shows the tall picture with its row `top` at the screen's top.
-bool showsRowsFrom(const Shot& s, int top) {
+bool showsRowsFrom(const RgbShot& s, int top) {
   for (int y = 0; y < 600; y += 7)
     for (int x = 0; x < 800; x += 13)
       if (s.at(x, y) != tallColour(x, top + y)) return false;
@@ -97,12 +77,12 @@ TEST_F(Effects, ScrollShowsItsQuarterAndItsEnd) {
   EXPECT_EQ(q["effects"]["displayState"], 2);  // the window scroll runs
   const int top = q["effects"]["scroll"]["paintY"].get<int>();
   EXPECT_NEAR(top, kTallHeight - 600 - 300, 40);  // a quarter of the 1200 rows travelled
-  EXPECT_TRUE(showsRowsFrom(shotOf(show().home + "/quarter.png"), top));
-  EXPECT_TRUE(showsRowsFrom(shotOf(show().home + "/end.png"), 0));
+  EXPECT_TRUE(showsRowsFrom(rgbShotOf(show().home + "/quarter.png"), top));
+  EXPECT_TRUE(showsRowsFrom(rgbShotOf(show().home + "/end.png"), 0));
 }
 
 TEST_F(Effects, MosaicFrameHasItsBlockSize) {
-  const Shot s = shotOf(show().home + "/mosaic.png");
+  const RgbShot s = rgbShotOf(show().home + "/mosaic.png");
   ASSERT_FALSE(s.rgb.empty()) << show().result.output;
   // The third frame of the growth: blocks of 15 (unit 5), from the picture's bottom-left.
   const int block = 15;
@@ -135,7 +115,7 @@ TEST_F(Effects, NoiseMiddleFrameIsTheSameInEveryRun) {
   EXPECT_EQ(d["effects"]["mosaicLevel"], 0);
   // The second set-up shows the picture's bottom; frames 1 and 2 move its pixels by up to 6
   // and 6 + 12 on each axis, most of them.
-  const Shot s = shotOf(a.home + "/noise.png");
+  const RgbShot s = rgbShotOf(a.home + "/noise.png");
   int moved = 0;
   for (int y = 0; y < 600; y += 3) {
     for (int x = 0; x < 800; x += 3) {
@@ -186,7 +166,7 @@ TEST(EffectsSave, BackgroundScrollAndPreparedMosaicComeBackFromASave) {
   EXPECT_EQ(d["effects"]["scroll"]["offsetY"], offset);
   EXPECT_EQ(d["effects"]["mosaicLevel"], 4);
   EXPECT_EQ(fileBytes(r.home + "/a.png"), fileBytes(r.home + "/d.png"));
-  const Shot shown = shotOf(r.home + "/d.png");
+  const RgbShot shown = rgbShotOf(r.home + "/d.png");
   ASSERT_FALSE(shown.rgb.empty());
   for (int y : {0, 100, 599}) EXPECT_EQ(shown.at(10, y), tallColour(10, offset + y)) << y;
   EXPECT_TRUE(d["reports"].empty()) << d["reports"].dump();

@@ -1,33 +1,13 @@
 // Scene changes in a headless run: screenshots taken half way through a crossfade and a wipe
 // show the two scenes mixed by their rules, and Ctrl during a long fade commits the new scene at
 // once.
-#include <png.h>
-
 #include <gtest/gtest.h>
 
 #include "input_run.h"
+#include "rgb_shot.h"
 
 namespace pendrelo::testing {
 namespace {
-
-struct Shot {
-  std::vector<uint8_t> rgb;
-  std::array<int, 3> at(int x, int y) const {
-    size_t i = (static_cast<size_t>(y) * 800 + x) * 3;
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-Shot shotOf(const std::string& path) {
-  Shot s;
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return s;
-  image.format = PNG_FORMAT_RGB;
-  s.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, s.rgb.data(), 0, nullptr)) s.rgb.clear();
-  return s;
-}
 
 constexpr std::array<int, 3> kBlue{0x20, 0x40, 0xC0}, kOrange{0xF0, 0x90, 0x10};
 
@@ -56,7 +36,7 @@ struct SceneChanges : ::testing::Test {
 };
 
 TEST_F(SceneChanges, ACrossfadeMixesTheWholeScreenEvenly) {
-  Shot s = shotOf(run().home + "/crossfade.png");
+  RgbShot s = rgbShotOf(run().home + "/crossfade.png");
   ASSERT_FALSE(s.rgb.empty()) << run().result.output;
   std::array<int, 3> mid = s.at(400, 300);
   for (int c = 0; c < 3; ++c) {
@@ -65,11 +45,11 @@ TEST_F(SceneChanges, ACrossfadeMixesTheWholeScreenEvenly) {
   }
   EXPECT_EQ(s.at(0, 0), mid);
   EXPECT_EQ(s.at(799, 599), mid);
-  EXPECT_EQ(shotOf(run().home + "/crossfade-done.png").at(400, 300), kOrange);
+  EXPECT_EQ(rgbShotOf(run().home + "/crossfade-done.png").at(400, 300), kOrange);
 }
 
 TEST_F(SceneChanges, AGradientWipeHasOneEdgeWithTheNewSceneBehindIt) {
-  Shot s = shotOf(run().home + "/wipe.png");
+  RgbShot s = rgbShotOf(run().home + "/wipe.png");
   ASSERT_FALSE(s.rgb.empty()) << run().result.output;
   int edge = 0;
   while (edge < 800 && s.at(edge, 300) == kBlue) ++edge;
@@ -88,7 +68,7 @@ TEST_F(SceneChanges, CtrlDuringAChangeCommitsAtOnce) {
   ASSERT_FALSE(d.is_discarded()) << run().result.output;
   EXPECT_EQ(d["words"][1], 4);
   EXPECT_LT(d["clockMs"].get<int>(), 5400);
-  EXPECT_EQ(shotOf(run().home + "/final.png").at(400, 300), kOrange);
+  EXPECT_EQ(rgbShotOf(run().home + "/final.png").at(400, 300), kOrange);
   EXPECT_EQ(run().result.exitCode, 0) << run().result.output;
 }
 
