@@ -11,6 +11,7 @@ struct CommandLine {
   RunOptions options;
   bool showHelp = false;
   bool showVersion = false;
+  std::string recordPath;  // --record (window runs): where the recorded input goes
   std::string error;  // non-empty: a bad command line (exit code 2)
 };
 
