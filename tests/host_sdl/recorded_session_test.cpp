@@ -24,7 +24,7 @@ namespace pendrelo::host::sdl {
 namespace {
 
 constexpr int64_t kWallClock = 1767225600;
-constexpr uint32_t kSessionMs = 40000;
+constexpr uint32_t kSessionMs = 51000;
 
 // What the player does, at times of the engine's clock; key steps carry no point.
 struct Step {
@@ -33,21 +33,30 @@ struct Step {
   SDL_Keycode key = SDLK_UNKNOWN;
 };
 
+// clang-format off
 const std::vector<Step> kSession = {
-    {300, 400, 300},   // skips the opening movie
-    {1000, 400, 405},  // はじめから
-    {2100, 56, 248},   {2300, 125, 248},
-    {2500, 56, 448},  // the traveller's name
-    {8000, 400, 300},  {12000, 400, 300},
-    {16000, 400, 300}, {20000, 0, 0, SDLK_RETURN},  // a key goes on like a click
+    {300, 400, 300},                // skips the opening movie
+    {1000, 400, 405},               // はじめから
+    {2100, 56, 248},                // the traveller's name: katakana, ナ, 決定
+    {2300, 125, 248},
+    {2500, 56, 448},
+    {8000, 400, 300},
+    {12000, 400, 300},
+    {16000, 400, 300},
+    {20000, 0, 0, SDLK_RETURN},     // a key goes on like a click
     {24000, 400, 300},
-    {26000, 0, 0, SDLK_F12},                           // saves the recording so far {28200, 645, 452},           // SAVE at the choice
-    {29500, 240, 140},                              // the second slot takes the save
-    {31000, 660, 545},                              // もどる
-    {33000, 687, 452},                              // LOAD
-    {34500, 240, 140},                              // loads the second slot
-    {38000, 400, 300},
+    {26000, 0, 0, SDLK_F12},        // saves the recording so far
+    {28200, 645, 452},              // SAVE at the choice
+    {29500, 240, 140},              // the second slot takes the save
+    {31000, 660, 545},              // もどる
+    {33000, 687, 452},              // LOAD
+    {34500, 240, 140},              // loads the second slot
+    {38000, 400, 300},              // the room again, from the saved label's start
+    {41000, 400, 300},              // too early: Mio is still speaking
+    {44000, 400, 300},              // the choice
+    {47000, 400, 181},              // its first item: open the letter
 };
+// clang-format on
 
 void pushMouse(Uint32 window, int x, int y) {
   SDL_Event e{};
@@ -127,9 +136,11 @@ TEST(RecordedSession, ReplaysHeadlessWithTheSameStateAndPicture) {
   const nlohmann::json played = readJson(folder / "played.json");
   const nlohmann::json replayed = readJson(folder / "replayed.json");
   ASSERT_FALSE(played.is_discarded() || replayed.is_discarded());
-  // The session went where it was meant to: a save was made and loaded back into the story.
+  // The session went where it was meant to: a save was made, loaded back into the story, and
+  // the choice took the letter's path (word 3).
   EXPECT_EQ(played["currentScenario"], 48);
   EXPECT_EQ(played["saves"]["slotStatus"][1], 7);
+  EXPECT_EQ(played["words"][3], 1);
   EXPECT_EQ(played["words"], replayed["words"]);
   EXPECT_EQ(played, replayed) << "played: " << played.dump() << "\nreplayed: " << replayed.dump();
   EXPECT_EQ(testing::readBytes(folder / "played.png"), testing::readBytes(folder / "replayed.png"));

@@ -51,7 +51,9 @@ TEST(EntryChecks, AnimationsAreReadAsTheEngineReadsThem) {
     const EntryCheck check = checkAnimation(c.data);
     const std::string found = c.found;
     EXPECT_EQ(check.ok, found.empty()) << found << " / " << check.why;
-    if (!found.empty()) EXPECT_NE(check.why.find(found), std::string::npos) << check.why;
+    if (!found.empty()) {
+      EXPECT_NE(check.why.find(found), std::string::npos) << check.why;
+    }
   }
 }
 
