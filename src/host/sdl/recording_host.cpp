@@ -133,6 +133,7 @@ bool RecordingHost::openExternal(std::string_view target) {
 
 // The player answers in the window; the engine takes the answer as a replay's script gives it.
 Answer RecordingHost::messageBox(std::string_view caption, std::string_view text, Buttons buttons) {
+  if (probe_) probe_(virtualNow(), true);
   const Answer answer = sdl_->messageBox(caption, text, buttons);
   const std::string line = InputRecorder::answerLine(answer);
   recorder_.append(line);
@@ -203,7 +204,7 @@ void RecordingHost::beforeRelease() {
 }
 
 void RecordingHost::collectInput(uint32_t now) {
-  if (probe_) probe_(now);
+  if (probe_) probe_(now, false);
   std::vector<ScriptEvent> events;
   // Of the pointer's moves in a row only the last is kept: the engine would only have
   // followed the pointer through them, and a moving mouse gives hundreds a second.

@@ -37,9 +37,12 @@ class RecordingHost final : public HeadlessHost {
 
   // Tests: without pacing the virtual clock runs as fast as the engine does.
   void setPaced(bool paced) { paced_ = paced; }
-  // Tests: called with the virtual time just before the player's input is collected, so
-  // synthetic SDL events pushed there arrive at a time the test chose.
-  void setInputProbe(std::function<void(uint32_t)> probe) { probe_ = std::move(probe); }
+  // Tests: called with the virtual time just before the player's input is collected (box
+  // false) and before a system message box waits for its answer (box true), so synthetic SDL
+  // events pushed there arrive at a time the test chose.
+  void setInputProbe(std::function<void(uint32_t now, bool box)> probe) {
+    probe_ = std::move(probe);
+  }
   SdlHost& window() { return *sdl_; }
   bool hasDisplay() const;
 
@@ -91,7 +94,7 @@ class RecordingHost final : public HeadlessHost {
   std::string recordPath_;
   std::unique_ptr<SdlHost> sdl_;
   InputRecorder recorder_;
-  std::function<void(uint32_t)> probe_;
+  std::function<void(uint32_t, bool)> probe_;
   bool collected_ = false;
   uint32_t lastCollect_ = 0;
   bool paced_ = true;
