@@ -85,10 +85,11 @@ std::string singleLine(const Message& m) {
 
 }  // namespace
 
-InputRecorder::InputRecorder(int64_t wallClockAtStart) {
+InputRecorder::InputRecorder(int64_t wallClockAtStart, ScreenSize screen) {
   append("# A session recorded in the game window; replay it with");
   append("#   pendrelo --headless --input THIS_FILE (the same game, a copy of the home as it was)");
   append("clock " + std::to_string(wallClockAtStart));
+  append("screen " + std::to_string(screen.width) + " " + std::to_string(screen.height));
   append("boxes input");
 }
 

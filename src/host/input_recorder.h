@@ -16,9 +16,9 @@ namespace pendrelo::host {
 
 class InputRecorder {
  public:
-  // Starts the script: the wall clock at time 0 (save stamps) and "boxes input" (the game's
-  // own message boxes were answered by the clicks and keys that follow).
-  explicit InputRecorder(int64_t wallClockAtStart);
+  // Starts the script: the wall clock at time 0 (save stamps), the screen's size and "boxes
+  // input" (the game's own message boxes were answered by the clicks and keys that follow).
+  InputRecorder(int64_t wallClockAtStart, ScreenSize screen);
 
   // The line for one message the window is to receive; empty when no line carries it or it
   // is the rest of a group a line already stands for (activate, deactivate, restore).

@@ -52,7 +52,7 @@ TEST(InputRecorder, EachMessageBecomesALineThatParsesBackToIt) {
       {msg(MsgKind::Session, 7), "7 session lock"},
   };
   for (const Case& c : cases) {
-    InputRecorder recorder(0);
+    InputRecorder recorder(0, {800, 600});
     const std::string line = recorder.lineFor(7, c.m);
     EXPECT_EQ(line, c.line);
     InputScript parsed;
@@ -82,7 +82,7 @@ TEST(InputRecorder, MessagesWithoutALineAreLeftOut) {
       msg(MsgKind::Activate),  // without the application's activation before it
   };
   for (const Message& m : none) {
-    InputRecorder recorder(0);
+    InputRecorder recorder(0, {800, 600});
     EXPECT_EQ(recorder.lineFor(7, m), "") << static_cast<int>(m.kind);
   }
 }
@@ -90,7 +90,7 @@ TEST(InputRecorder, MessagesWithoutALineAreLeftOut) {
 // A window hears activation, deactivation and a restore from the task bar as groups of
 // messages; one line stands for each group, and a group cut short ends it.
 TEST(InputRecorder, GroupsOfMessagesBecomeOneLine) {
-  InputRecorder recorder(0);
+  InputRecorder recorder(0, {800, 600});
   const std::vector<std::pair<Message, std::string>> steps = {
       {msg(MsgKind::AppDeactivate), "9 deactivate"},
       {msg(MsgKind::Deactivate), ""},
@@ -106,8 +106,8 @@ TEST(InputRecorder, GroupsOfMessagesBecomeOneLine) {
   for (const auto& [m, line] : steps) EXPECT_EQ(recorder.lineFor(9, m), line);
 }
 
-TEST(InputRecorder, ScriptStartsWithTheClockAndTheBoxRuleAndKeepsAnswersAndText) {
-  InputRecorder recorder(1767225600);
+TEST(InputRecorder, ScriptStartsWithTheClockScreenAndBoxRuleAndKeepsAnswersAndText) {
+  InputRecorder recorder(1767225600, {1366, 768});
   recorder.append(recorder.lineFor(5, msg(MsgKind::MouseMove, 0, 1, 2)));
   recorder.append(InputRecorder::answerLine(Answer::No));
   recorder.append(InputRecorder::textLine(6, "ナギ\n#1"));
@@ -117,6 +117,8 @@ TEST(InputRecorder, ScriptStartsWithTheClockAndTheBoxRuleAndKeepsAnswersAndText)
   ASSERT_TRUE(parseInputScript(recorder.script(), parsed, error)) << error;
   EXPECT_EQ(parsed.wallClock, 1767225600);
   EXPECT_TRUE(parsed.boxesFromInput);
+  EXPECT_EQ(parsed.screenWidth, 1366);
+  EXPECT_EQ(parsed.screenHeight, 768);
   EXPECT_EQ(parsed.answers, (std::deque<std::string>{"no", "ok"}));
   ASSERT_EQ(parsed.events.size(), 2u);
   // A new line or '#' would cut the text short: they are typed as spaces.

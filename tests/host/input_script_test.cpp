@@ -126,6 +126,7 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
       "5 moved 1",             // half a point
       "5 wheel -1 7",          // half a point
       "boxes maybe",           // only "boxes input"
+      "screen 0 600",          // a screen has a size
   };
   for (const char* text : bad) {
     InputScript s;

@@ -61,7 +61,7 @@ class HeadlessHost : public Host {
   void setCursor(CursorShape shape) override { cursor_ = shape; }
   void showCursor(bool show) override { cursorShown_ = show; }
   WindowStatus windowStatus() override { return window_; }
-  ScreenSize screenSize() override { return {1920, 1080}; }
+  ScreenSize screenSize() override { return {script_.screenWidth, script_.screenHeight}; }
   bool setTimer(int id, uint32_t periodMs) override;
   void killTimer(int id) override { events_.killTimer(id); }
   bool takeMessage(Message& out, int32_t preferUser) override;

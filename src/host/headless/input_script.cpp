@@ -316,6 +316,10 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
     bool ok;
     if (p.words[0] == "answer") {
       ok = p.answer(1);
+    } else if (p.words[0] == "screen") {
+      ok = p.words.size() == 3 && toInt(p.words[1], out.screenWidth) &&
+           toInt(p.words[2], out.screenHeight) && out.screenWidth > 0 && out.screenHeight > 0;
+      if (!ok) p.error = "screen needs WIDTH HEIGHT";
     } else if (p.words[0] == "boxes") {
       ok = p.words.size() == 2 && p.words[1] == "input";
       if (ok)

@@ -34,6 +34,9 @@ struct InputScript {
   // "boxes input": the game's own message box waits for the script's clicks and keys, as it
   // did for the player of a recorded session, instead of taking its first button at once.
   bool boxesFromInput = false;
+  // "screen W H": the size of the screen the window opens on (the default window position
+  // centres on it); a recorded session keeps the player's.
+  int screenWidth = 1920, screenHeight = 1080;
 };
 
 // Parses a script; on a bad line returns false with "LINE: why" in error.

@@ -26,20 +26,27 @@ constexpr uint32_t kSoundLeadBytes = kAudioRate / 10 * kBytesPerFrame;
 constexpr uint32_t kSoundBacklogBytes = kAudioRate * kBytesPerFrame;
 constexpr int kSameSecondLimit = 100;
 
-InputScript startScript(int64_t wallClockAtStart) {
+InputScript startScript(int64_t wallClockAtStart, ScreenSize screen) {
   InputScript script;
   script.wallClock = wallClockAtStart;
   script.boxesFromInput = true;
+  script.screenWidth = screen.width;
+  script.screenHeight = screen.height;
   return script;
 }
 
 }  // namespace
 
 RecordingHost::RecordingHost(const RunOptions& options, int64_t wallClockAtStart)
-    : HeadlessHost(startScript(wallClockAtStart), options.homeFolder),
+    : RecordingHost(options, wallClockAtStart, std::make_unique<SdlHost>(options)) {}
+
+// The real screen's size is asked before the headless side exists: the script starts with it.
+RecordingHost::RecordingHost(const RunOptions& options, int64_t wallClockAtStart,
+                             std::unique_ptr<SdlHost> sdl)
+    : HeadlessHost(startScript(wallClockAtStart, sdl->screenSize()), options.homeFolder),
       options_(options),
-      sdl_(std::make_unique<SdlHost>(options)),
-      recorder_(wallClockAtStart),
+      sdl_(std::move(sdl)),
+      recorder_(wallClockAtStart, sdl_->screenSize()),
       realBase_(SDL_GetTicks64()) {}
 
 RecordingHost::~RecordingHost() {

@@ -80,6 +80,7 @@ class RecordingHost final : public HeadlessHost {
   void afterAdvance() override;
 
  private:
+  RecordingHost(const RunOptions& options, int64_t wallClockAtStart, std::unique_ptr<SdlHost> sdl);
   void collectInput(uint32_t now);
   // The player's request to save the recording (F12, the menu item): true when m was one.
   bool saveRequest(const Message& m);
