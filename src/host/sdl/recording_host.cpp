@@ -1,10 +1,9 @@
 #include "host/sdl/recording_host.h"
 
 #include <cstdio>
-#include <utility>
-
 #include <ctime>
 #include <span>
+#include <utility>
 
 #include "core/recorded_session.h"
 #include "host/folders.h"
