@@ -105,8 +105,9 @@ void stampIntoScrollPicture(Engine& e, const FramePlace& place, const ScrollView
              place.screen.bottom - place.screen.top, place.from.x, place.from.y, blend);
 }
 
-void drawFrame(Engine& e, const AnimChannel& c, const AnimFrame& f) {
-  if (stageHidesAnimations(e) || f.part > c.lastPart) return;
+// Draws a frame into `target` (mainbuf, presented, or the preparation buffer, not presented).
+void drawFrameInto(Engine& e, int target, const AnimChannel& c, const AnimFrame& f) {
+  if (f.part > c.lastPart) return;
   const AnimPart& p = c.parts[f.part];
   if (p.width <= 0 || p.height <= 0) return;
   FramePlace place{Rect{f.x, f.y, f.x + p.width, f.y + p.height}, Point{p.srcX, p.srcY}};
@@ -114,10 +115,15 @@ void drawFrame(Engine& e, const AnimChannel& c, const AnimFrame& f) {
   if (view.active && !placeOverScroll(e, view, place)) return;
   const Rect& r = place.screen;
   const bool blend = f.blend != 0;
-  blitBuffer(e, kMainBuf, kAnmBuf, r.left, r.top, r.right - r.left, r.bottom - r.top, place.from.x,
+  blitBuffer(e, target, kAnmBuf, r.left, r.top, r.right - r.left, r.bottom - r.top, place.from.x,
              place.from.y, blend);
   if (view.active) stampIntoScrollPicture(e, place, view, blend);
-  showFromBuffer(e, kMainBuf, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top);
+  if (target == kMainBuf)
+    showFromBuffer(e, kMainBuf, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top);
+}
+
+void drawFrame(Engine& e, const AnimChannel& c, const AnimFrame& f) {
+  if (!stageHidesAnimations(e)) drawFrameInto(e, kMainBuf, c, f);
 }
 
 void stepChannel(Engine& e, AnimChannel& c, uint32_t now) {
@@ -159,6 +165,17 @@ void animStep(Engine& e) {
   const uint32_t now = e.st.shell.ticks;
   for (AnimChannel& c : e.st.anim.channels) {
     if (c.current != -1) stepChannel(e, c, now);
+  }
+}
+
+void animRedrawCurrentFrames(Engine& e) {
+  const int target = stageOffScreen(e) ? kBackBuf : kMainBuf;
+  for (AnimChannel& c : e.st.anim.channels) {
+    if (c.current < 0 || c.current >= c.frameCount) continue;
+    const AnimFrame& f = c.frames[static_cast<size_t>(c.current)];
+    // The frame holds its whole time from here, as if it had just been stepped to.
+    c.lastTick = e.st.shell.ticks;
+    if (!f.isControl()) drawFrameInto(e, target, c, f);
   }
 }
 
