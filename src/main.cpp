@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/engine.h"
-#include "core/startup_timings.h"
 #include "host/headless/headless_host.h"
+#include "host/startup_timings.h"
 #include "shell/command_line.h"
 #include "shell/dump.h"
 #include "shell/startup.h"
@@ -70,7 +70,7 @@ int run(RunOptions options) {
     host = std::move(h);
   } else {
 #if PENDRELO_HAVE_SDL
-    host = host::makeSdlHost(options);
+    host = host::makeSdlHost({options.homeFolder, options.timings});
 #else
     error = "this build has no window host; use --headless";
 #endif
@@ -79,7 +79,7 @@ int run(RunOptions options) {
     std::fprintf(stderr, "pendrelo: %s\n", error.c_str());
     return 2;
   }
-  if (options.timings) noteStartupStep("host ready");
+  if (options.timings) host::noteStartupStep("host ready");
   auto engine = std::make_unique<Engine>(*host, options);
   if (headless)
     headless->setDumpHandler([&engine](const std::string& path) { writeDump(*engine, path); });
@@ -99,7 +99,7 @@ int run(RunOptions options) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl = parseCommandLine(args);
-  if (cl.options.timings) noteStartupStep("main");
+  if (cl.options.timings) host::noteStartupStep("main");
   if (!cl.error.empty()) {
     std::fprintf(stderr, "pendrelo: %s\n%s", cl.error.c_str(), commandLineHelp());
     return 2;

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/headless/glyph_rasterizer.h"
+#include "host/glyph_rasterizer.h"
 #include "support/archive_writer.h"
 #include "support/scenario_files.h"
 #include "support/startup_pictures.h"

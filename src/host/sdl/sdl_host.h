@@ -26,13 +26,20 @@
 #pragma once
 #include <memory>
 
-#include "core/run_options.h"
+#include <string>
+
 #include "host/host.h"
 
 namespace pendrelo::host {
 
+// What the SDL host takes from the command line.
+struct SdlHostOptions {
+  std::string homeFolder;  // --home: where the temporary folder and the lock go ("" = XDG)
+  bool timings = false;    // --timings: the presentation path and the first frame on stderr
+};
+
 // Always returns a host; without a display the window cannot be created (createWindow is
 // false) and message boxes go to stderr.
-std::unique_ptr<Host> makeSdlHost(const RunOptions& options);
+std::unique_ptr<Host> makeSdlHost(const SdlHostOptions& options);
 
 }  // namespace pendrelo::host
