@@ -52,7 +52,7 @@ TEST(AnimChannels, FramesFollowTheirTicksAndAStopShowsFrameZero) {
 
 void writeAnimation(InputRun& r, const std::vector<AnimFrame>& frames,
                     const std::vector<AnimPartPixels>& parts) {
-  writeFile(r.game + "/anim00.anm", archiveBytes({storedEntry(encodeAnimFile(frames, parts))}));
+  writeBytes(r.game + "/anim00.anm", archiveBytes({storedEntry(encodeAnimFile(frames, parts))}));
 }
 
 // The frames channel 0 drew, one entry per draw, from dumps taken more often than frames change.
