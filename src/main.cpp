@@ -1,21 +1,23 @@
 // Command line -> host -> engine.
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/engine.h"
-#include "core/startup_timings.h"
 #include "host/headless/headless_host.h"
+#include "host/startup_timings.h"
+#include "platform/folders.h"
 #include "shell/command_line.h"
 #include "shell/dump.h"
 #include "shell/startup.h"
 #if PENDRELO_HAVE_SDL
 #include <ctime>
 
-#include "host/sdl/recording_host.h"
+#include "host/sdl/sdl_host.h"
 #endif
 
 namespace {
@@ -66,9 +68,7 @@ int run(RunOptions options, const std::string& recordPath) {
   std::string error;
   std::unique_ptr<host::Host> host;
   host::HeadlessHost* headless = nullptr;
-#if PENDRELO_HAVE_SDL
-  host::sdl::RecordingHost* recorder = nullptr;
-#endif
+  std::function<std::string()> saveRecording;
   if (options.headless) {
     auto h = makeHeadless(options, error);
     headless = h.get();
@@ -76,11 +76,11 @@ int run(RunOptions options, const std::string& recordPath) {
   } else {
 #if PENDRELO_HAVE_SDL
     // Every window run records its input, so a session can be saved for a bug report.
-    auto recording = std::make_unique<host::sdl::RecordingHost>(
-        options, static_cast<int64_t>(std::time(nullptr)));
-    recording->setRecordPath(recordPath);
-    recorder = recording.get();
-    host = std::move(recording);
+    host::WindowRun run =
+        host::makeRecordingHost({options.homeFolder, options.timings}, documentsFolder(options),
+                                static_cast<int64_t>(std::time(nullptr)), recordPath);
+    host = std::move(run.host);
+    saveRecording = std::move(run.saveRecording);
 #else
     error = "this build has no window host; use --headless";
 #endif
@@ -89,19 +89,15 @@ int run(RunOptions options, const std::string& recordPath) {
     std::fprintf(stderr, "pendrelo: %s\n", error.c_str());
     return 2;
   }
-  if (options.timings) noteStartupStep("host ready");
+  if (options.timings) host::noteStartupStep("host ready");
   auto engine = std::make_unique<Engine>(*host, options);
   if (headless)
     headless->setDumpHandler([&engine](const std::string& path) { writeDump(*engine, path); });
   StartResult result = runEngine(*engine);
   if (result == StartResult::OtherInstance) return 0;
   if (!options.dumpPath.empty()) writeDump(*engine, options.dumpPath);
-#if PENDRELO_HAVE_SDL
   // The whole session, however it ended (a fatal error too), replays from this file.
-  if (recorder != nullptr && !recordPath.empty()) recorder->saveRecording();
-#else
-  (void)recordPath;
-#endif
+  if (saveRecording && !recordPath.empty()) saveRecording();
   if (headless && !options.screenshotPath.empty() &&
       !headless->writeScreenshot(options.screenshotPath)) {
     std::fprintf(stderr, "pendrelo: cannot write the screenshot %s\n",
@@ -115,7 +111,7 @@ int run(RunOptions options, const std::string& recordPath) {
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   CommandLine cl = parseCommandLine(args);
-  if (cl.options.timings) noteStartupStep("main");
+  if (cl.options.timings) host::noteStartupStep("main");
   if (!cl.error.empty()) {
     std::fprintf(stderr, "pendrelo: %s\n%s", cl.error.c_str(), commandLineHelp());
     return 2;

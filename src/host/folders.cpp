@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "base/sjis.h"
+#include "host/atomic_file.h"
 
 namespace pendrelo::host {
 namespace {
@@ -23,11 +25,31 @@ std::string homeTmp(const std::string& homeFolder) {
   return withoutTrailingSlashes(homeFolder) + "/tmp";
 }
 
-// $XDG_RUNTIME_DIR when it names an absolute path (relative values are to be ignored).
-std::string runtimeFolder() {
-  const char* value = std::getenv("XDG_RUNTIME_DIR");
+// An XDG variable or $HOME when it names an absolute path (relative values are to be ignored).
+std::string absoluteEnvironment(const char* name) {
+  const char* value = std::getenv(name);
   if (value == nullptr || value[0] != '/') return {};
   return withoutTrailingSlashes(value);
+}
+
+std::string runtimeFolder() {
+  return absoluteEnvironment("XDG_RUNTIME_DIR");
+}
+
+// XDG_DOCUMENTS_DIR="$HOME/..." or an absolute path, as xdg-user-dirs writes it.
+std::string documentsFromUserDirs(const std::string& config, const std::string& home) {
+  std::vector<uint8_t> bytes;
+  if (readFilePrefix(config + "/user-dirs.dirs", 65536, bytes) != PrefixReadResult::Ok) return {};
+  const std::string text(bytes.begin(), bytes.end());
+  const std::string key = "\nXDG_DOCUMENTS_DIR=\"";
+  const size_t at = ("\n" + text).find(key);
+  if (at == std::string::npos) return {};
+  const size_t start = at + key.size() - 1;
+  const size_t end = text.find('"', start);
+  if (end == std::string::npos) return {};
+  std::string value = text.substr(start, end - start);
+  if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
+  return value.empty() || value[0] != '/' ? std::string() : value;
 }
 
 std::string uidText() {
@@ -129,6 +151,23 @@ std::string findFileNoCase(const std::string& folder, std::string_view name) {
 
 bool removeFile(const std::string& path) {
   return ::unlink(path.c_str()) == 0;
+}
+
+bool renameFile(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0;
+}
+
+std::string userConfigFolder() {
+  if (std::string xdg = absoluteEnvironment("XDG_CONFIG_HOME"); !xdg.empty()) return xdg;
+  const std::string home = absoluteEnvironment("HOME");
+  return home.empty() ? std::string() : home + "/.config";
+}
+
+std::string userDocumentsFolder() {
+  const std::string home = absoluteEnvironment("HOME");
+  if (home.empty()) return {};
+  const std::string xdg = documentsFromUserDirs(userConfigFolder(), home);
+  return xdg.empty() ? home + "/Documents" : xdg;
 }
 
 }  // namespace pendrelo::host

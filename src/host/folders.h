@@ -25,6 +25,15 @@ std::string findFileNoCase(const std::string& folder, std::string_view name);
 
 // Removes a file; false when it could not be removed (or was not there).
 bool removeFile(const std::string& path);
+// Renames a file, replacing `to`; false when it could not be renamed.
+bool renameFile(const std::string& from, const std::string& to);
+
+// The player's settings folder: $XDG_CONFIG_HOME, else $HOME/.config (only absolute values
+// count); empty when neither is known.
+std::string userConfigFolder();
+// The player's documents folder: XDG_DOCUMENTS_DIR of user-dirs.dirs in the settings folder
+// ("$HOME/..." or absolute), else $HOME/Documents; empty without an absolute $HOME.
+std::string userDocumentsFolder();
 
 // The process's current folder without a trailing '/' ("/" stays "/"); empty when unreadable.
 std::string processCurrentFolder();

@@ -7,6 +7,7 @@
 #include "core/reporters.h"
 #include "graphics/buffers.h"
 #include "graphics/primitives.h"
+#include "host/folders.h"
 #include "persist/persist.h"
 #include "persist/save_page.h"
 #include "persist/save_slots.h"
@@ -38,7 +39,7 @@ bool pageToUpdate(Engine& e, const std::string& path, std::vector<uint8_t>& byte
     const std::string bad = path + ".bad";
     const bool kept = read == PrefixReadResult::Ok
                           ? writeFileAtomically(bad, bytes, writeFault(e)) == WriteResult::Ok
-                          : std::rename(path.c_str(), bad.c_str()) == 0;
+                          : host::renameFile(path, bad);
     std::fprintf(stderr, "pendrelo: save page %s is damaged (%zu bytes)%s\n", path.c_str(),
                  bytes.size(), kept ? "; kept as .bad, a new page replaces it" : "");
     if (!kept) return false;

@@ -1,6 +1,5 @@
 #include "platform/folders.h"
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -14,29 +13,6 @@ namespace pendrelo {
 namespace {
 
 constexpr std::string_view kScenarioArchive = "sall.snl";
-
-std::string environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value && value[0] == '/' ? std::string(value) : std::string();
-}
-
-// XDG_DOCUMENTS_DIR="$HOME/..." or an absolute path, as xdg-user-dirs writes it.
-std::string documentsFromUserDirs(const std::string& home) {
-  std::string config = environment("XDG_CONFIG_HOME");
-  if (config.empty()) config = home + "/.config";
-  std::vector<uint8_t> bytes;
-  if (readFilePrefix(config + "/user-dirs.dirs", 65536, bytes) != PrefixReadResult::Ok) return {};
-  const std::string text(bytes.begin(), bytes.end());
-  const std::string key = "\nXDG_DOCUMENTS_DIR=\"";
-  const size_t at = ("\n" + text).find(key);
-  if (at == std::string::npos) return {};
-  const size_t start = at + key.size() - 1;
-  const size_t end = text.find('"', start);
-  if (end == std::string::npos) return {};
-  std::string value = text.substr(start, end - start);
-  if (value.rfind("$HOME", 0) == 0) value = home + value.substr(5);
-  return value.empty() || value[0] != '/' ? std::string() : value;
-}
 
 std::string withSeparator(std::string folder) {
   if (folder.empty() || folder.back() != '/') folder += '/';
@@ -73,10 +49,7 @@ void entryFromFolder(Engine& e, const std::string& folder) {
 
 std::string documentsFolder(const RunOptions& options) {
   if (!options.homeFolder.empty()) return options.homeFolder + "/Documents";
-  const std::string home = environment("HOME");
-  if (home.empty()) return {};
-  const std::string xdg = documentsFromUserDirs(home);
-  return xdg.empty() ? home + "/Documents" : xdg;
+  return host::userDocumentsFolder();
 }
 
 bool installationSetup(Engine& e) {

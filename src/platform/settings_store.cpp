@@ -1,7 +1,6 @@
 #include "platform/settings_store.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "core/run_options.h"
 #include "host/folders.h"
@@ -11,14 +10,6 @@ namespace {
 
 // Hives larger than this are not settings files; reading stops there.
 constexpr size_t kMaxHiveBytes = 4 * 1024 * 1024;
-
-std::string userConfigFolder() {
-  const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return xdg;
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.config";
-  return {};
-}
 
 std::string folderOf(const std::string& file) {
   const size_t slash = file.find_last_of('/');
@@ -33,7 +24,7 @@ HiveFiles hiveFiles(const RunOptions& options) {
     files.user = options.homeFolder + "/config/user.reg";
     files.machine = options.homeFolder + "/config/machine.reg";
   } else {
-    const std::string config = userConfigFolder();
+    const std::string config = host::userConfigFolder();
     if (!config.empty()) files.user = config + "/QUOR/Pendrelo/user.reg";
     files.machine = kSystemMachineHive;
   }

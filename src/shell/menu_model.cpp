@@ -2,7 +2,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "core/menus.h"
-#include "core/recorded_session.h"
+#include "host/recorded_session.h"
 #include "vm/words.h"
 
 namespace pendrelo {

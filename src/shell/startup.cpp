@@ -5,8 +5,8 @@
 #include "core/menus.h"
 #include "core/report_texts.h"
 #include "core/reporters.h"
-#include "core/startup_timings.h"
 #include "host/folders.h"
+#include "host/startup_timings.h"
 #include "movie/movie.h"
 #include "persist/persist.h"
 #include "platform/platform.h"
@@ -85,7 +85,7 @@ StartResult runEngine(Engine& e) {
   connectSubsystems(e);
   ShellState& s = e.st.shell;
   auto step = [&e](const char* name) {
-    if (e.options.timings) noteStartupStep(name);
+    if (e.options.timings) host::noteStartupStep(name);
   };
   s.startMode = 1;
   e.host.sleepMs(1);

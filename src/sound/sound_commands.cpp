@@ -131,6 +131,14 @@ int32_t cmdBackgroundVoiceStop(Engine& e, const Operands& ops) {
   return 1;
 }
 
+// Remembers the voice; the next message plays it.
+int32_t cmdVoice(Engine& e, const Operands& ops) {
+  if (e.st.shell.skipRequest || e.st.vm.fast_forward != 0) return 1;
+  e.st.vm.lastVoice = ops[0];
+  e.st.vm.voicePending = true;
+  return 1;
+}
+
 int32_t cmdBackgroundVoicePlay(Engine& e, const Operands& ops) {
   if (resuming(e) || skipRequested(e)) return 1;
   const int slot = ops[2] + 3;

@@ -228,4 +228,15 @@ int32_t cmdShakeStep(Engine& e, const Operands& ops) {
   return 1;
 }
 
+// The frame timer runs the quake while quakeState is set (graphics/shake.cpp).
+int32_t cmdQuakeStart(Engine& e, const Operands&) {
+  e.st.shell.quakeState = 1;
+  return 1;
+}
+
+int32_t cmdQuakeStop(Engine& e, const Operands&) {
+  e.st.shell.quakeState = 0;
+  return 1;
+}
+
 }  // namespace pendrelo

@@ -1,5 +1,6 @@
-// The handlers of the command table that the engine already provides. Every handler receives
-// its operands already read (operand kinds are in the opcode table).
+// The interpreter's own commands: queries, random, read marks, the scene title and the system
+// screens. Every handler receives its operands already read (operand kinds are in the opcode
+// table).
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "core/pump.h"
@@ -49,13 +50,6 @@ int32_t cmdSceneTitle(Engine& e, const Operands& ops) {
   return 1;
 }
 
-int32_t cmdVoice(Engine& e, const Operands& ops) {
-  if (e.st.shell.skipRequest || e.st.vm.fast_forward != 0) return 1;
-  e.st.vm.lastVoice = ops[0];
-  e.st.vm.voicePending = true;
-  return 1;
-}
-
 int32_t cmdOpenSaveScreen(Engine& e, const Operands&) {
   openSystemScreen(e, kSaveScreenBlock);
   return 1;
@@ -63,16 +57,6 @@ int32_t cmdOpenSaveScreen(Engine& e, const Operands&) {
 
 int32_t cmdClearReadMarks(Engine& e, const Operands&) {
   clearReadMarks(e);
-  return 1;
-}
-
-int32_t cmdQuakeStart(Engine& e, const Operands&) {
-  e.st.shell.quakeState = 1;
-  return 1;
-}
-
-int32_t cmdQuakeStop(Engine& e, const Operands&) {
-  e.st.shell.quakeState = 0;
   return 1;
 }
 

@@ -3,8 +3,8 @@
 //
 // The rule: a subsystem's commands live in its own folder (text/text_commands.cpp,
 // stage/stage_commands.cpp, input/input_commands.cpp, …) and are declared here; the table only
-// names them. vm/commands.cpp keeps the interpreter's own commands (queries, random, read marks)
-// and, until their subsystem exists, the small ones of subsystems not built yet.
+// names them. vm/commands.cpp keeps only the interpreter's own commands (queries, random, read
+// marks, the scene title, the system screens).
 // A new subsystem adds a `<subsystem>/<subsystem>_commands.cpp`, a block of declarations below
 // and its names in the table.
 #pragma once
@@ -48,11 +48,8 @@ int32_t cmdInvalid(Engine& e, const Operands& ops);
 int32_t cmdQuery(Engine& e, const Operands& ops);
 int32_t cmdRandom(Engine& e, const Operands& ops);
 int32_t cmdSceneTitle(Engine& e, const Operands& ops);
-int32_t cmdVoice(Engine& e, const Operands& ops);
 int32_t cmdOpenSaveScreen(Engine& e, const Operands& ops);
 int32_t cmdClearReadMarks(Engine& e, const Operands& ops);
-int32_t cmdQuakeStart(Engine& e, const Operands& ops);
-int32_t cmdQuakeStop(Engine& e, const Operands& ops);
 
 // Sound commands (sound/sound_commands.cpp).
 int32_t cmdBgmPlay(Engine& e, const Operands& ops);
@@ -63,6 +60,7 @@ int32_t cmdSoundPlay(Engine& e, const Operands& ops);
 int32_t cmdSoundStop(Engine& e, const Operands& ops);
 int32_t cmdEffectPlay(Engine& e, const Operands& ops);
 int32_t cmdEffectStop(Engine& e, const Operands& ops);
+int32_t cmdVoice(Engine& e, const Operands& ops);
 int32_t cmdBackgroundVoicePlay(Engine& e, const Operands& ops);
 int32_t cmdBackgroundVoiceStop(Engine& e, const Operands& ops);
 int32_t cmdConfigSample(Engine& e, const Operands& ops);
@@ -136,7 +134,7 @@ int32_t cmdLayerFlash(Engine& e, const Operands& ops);
 int32_t cmdStageTint(Engine& e, const Operands& ops);
 int32_t cmdFlashScreen(Engine& e, const Operands& ops);
 
-// Scene preparation, transitions and the shake (stage/scene_change_commands.cpp).
+// Scene preparation, transitions, the shake and the quake (stage/scene_change_commands.cpp).
 int32_t cmdPrepare(Engine& e, const Operands& ops);
 int32_t cmdApply(Engine& e, const Operands& ops);
 int32_t cmdFadeOutBlack(Engine& e, const Operands& ops);
@@ -177,6 +175,8 @@ int32_t cmdSlideIn(Engine& e, const Operands& ops);
 int32_t cmdShake(Engine& e, const Operands& ops);
 int32_t cmdShakeLong(Engine& e, const Operands& ops);
 int32_t cmdShakeStep(Engine& e, const Operands& ops);
+int32_t cmdQuakeStart(Engine& e, const Operands& ops);
+int32_t cmdQuakeStop(Engine& e, const Operands& ops);
 
 // Movie commands (movie/movie_commands.cpp).
 int32_t cmdMovie(Engine& e, const Operands& ops);

@@ -55,7 +55,7 @@ class AnimTest : public ::testing::Test {
     }
     std::vector<Bytes> all(static_cast<size_t>(entries.rbegin()->first + 1));
     for (auto& [k, v] : entries) all[static_cast<size_t>(k)] = v;
-    writeFile(dir / "anim00.anm", archiveBytes(all));
+    writeBytes(dir / "anim00.anm", archiveBytes(all));
   }
 
   AnimChannel& channel(int ch) { return e.st.anim.channels[static_cast<size_t>(ch)]; }

@@ -27,8 +27,8 @@ TEST(AnimChannels, FramesFollowTheirTicksAndAStopShowsFrameZero) {
   std::string out;
   ASSERT_TRUE(r.assemble("anim_channels.scn", out)) << out;
   AnimFrame red{0, 4, 100, 100, 0}, green{1, 4, 100, 100, 0};
-  writeFile(r.game + "/anim00.anm", archiveBytes({storedEntry(encodeAnimFile(
-                                        {red, green}, {square(0, 0, 255), square(0, 255, 0)}))}));
+  writeBytes(r.game + "/anim00.anm", archiveBytes({storedEntry(encodeAnimFile(
+                                         {red, green}, {square(0, 0, 255), square(0, 255, 0)}))}));
   // Frame 0 shows for four 50 ms ticks from the first step, then frame 1, and so on.
   r.run(
       "120 shot HOME/a.png\n320 shot HOME/b.png\n520 shot HOME/c.png\n720 shot HOME/d.png\n"
@@ -52,7 +52,7 @@ TEST(AnimChannels, FramesFollowTheirTicksAndAStopShowsFrameZero) {
 
 void writeAnimation(InputRun& r, const std::vector<AnimFrame>& frames,
                     const std::vector<AnimPartPixels>& parts) {
-  writeFile(r.game + "/anim00.anm", archiveBytes({storedEntry(encodeAnimFile(frames, parts))}));
+  writeBytes(r.game + "/anim00.anm", archiveBytes({storedEntry(encodeAnimFile(frames, parts))}));
 }
 
 // The frames channel 0 drew, one entry per draw, from dumps taken more often than frames change.

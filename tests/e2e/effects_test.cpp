@@ -35,11 +35,6 @@ GamePictures tallPicture() {
   return pictures;
 }
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // Whether the screen shows the tall picture with its row `top` at the screen's top.
 bool showsRowsFrom(const RgbShot& s, int top) {
   for (int y = 0; y < 600; y += 7)
@@ -106,9 +101,9 @@ TEST_F(Effects, NoiseMiddleFrameIsTheSameInEveryRun) {
   ASSERT_TRUE(b.assemble("effects_show.scn", out)) << out;
   a.run(script, {"--run-ms", "15000"});
   b.run(script, {"--run-ms", "15000"});
-  const auto noiseA = fileBytes(a.home + "/noise.png");
+  const auto noiseA = readBytes(a.home + "/noise.png");
   ASSERT_FALSE(noiseA.empty()) << a.result.output;
-  EXPECT_EQ(noiseA, fileBytes(b.home + "/noise.png"));
+  EXPECT_EQ(noiseA, readBytes(b.home + "/noise.png"));
   const nlohmann::json d = a.dump("noise.json");
   EXPECT_EQ(d["effects"]["noiseFrames"], 1);
   EXPECT_EQ(d["effects"]["noiseRadius"], 6);
@@ -165,7 +160,7 @@ TEST(EffectsSave, BackgroundScrollAndPreparedMosaicComeBackFromASave) {
   ASSERT_FALSE(d.is_discarded()) << r.result.output;
   EXPECT_EQ(d["effects"]["scroll"]["offsetY"], offset);
   EXPECT_EQ(d["effects"]["mosaicLevel"], 4);
-  EXPECT_EQ(fileBytes(r.home + "/a.png"), fileBytes(r.home + "/d.png"));
+  EXPECT_EQ(readBytes(r.home + "/a.png"), readBytes(r.home + "/d.png"));
   const RgbShot shown = rgbShotOf(r.home + "/d.png");
   ASSERT_FALSE(shown.rgb.empty());
   for (int y : {0, 100, 599}) EXPECT_EQ(shown.at(10, y), tallColour(10, offset + y)) << y;

@@ -88,10 +88,10 @@ TEST(LogBox, TheLogViewPagesBackAndForthAndClosesToTheSameScreen) {
   }
   EXPECT_EQ(r.dump("open.json")["input"]["logView"]["first"], 0);
   EXPECT_EQ(r.dump("open.json")["input"]["logView"]["last"], 9);
-  Bytes before = readFile(r.home + "/before.png"), after = readFile(r.home + "/after.png");
+  Bytes before = readBytes(r.home + "/before.png"), after = readBytes(r.home + "/after.png");
   EXPECT_FALSE(before.empty());
   EXPECT_EQ(before, after);
-  EXPECT_NE(before, readFile(r.home + "/log_first.png"));
+  EXPECT_NE(before, readBytes(r.home + "/log_first.png"));
 }
 
 TEST(LogBox, TheQuitConfirmationAndTheScenariosQuestionUseTheGamesBox) {
@@ -120,9 +120,9 @@ TEST(LogBox, TheQuitConfirmationAndTheScenariosQuestionUseTheGamesBox) {
   ASSERT_EQ(wentOn["reports"].size(), 1u);
   EXPECT_EQ(wentOn["reports"][0]["kind"], "confirm");
   EXPECT_EQ(wentOn["input"]["box"]["mode"], 0);
-  Bytes before = readFile(r.home + "/before.png");
-  EXPECT_NE(before, readFile(r.home + "/quit_box.png"));
-  EXPECT_NE(before, readFile(r.home + "/question.png"));
+  Bytes before = readBytes(r.home + "/before.png");
+  EXPECT_NE(before, readBytes(r.home + "/quit_box.png"));
+  EXPECT_NE(before, readBytes(r.home + "/question.png"));
   nlohmann::json last = r.dump("final.json");
   EXPECT_EQ(InputRun::word(last, 2), 1);  // No of a Yes/No question
   EXPECT_EQ(InputRun::word(last, 1), 8);

@@ -16,7 +16,7 @@ struct MovieRun {
   explicit MovieRun(const std::string& script, const std::string& scenario = "movie.scn") {
     std::filesystem::copy_file(demoGameDir() + "/mall00.dat", run.game + "/mall00.dat");
     // The same movie as a named file: the stream without the archive and its prefix.
-    Bytes entry = readFile(demoGameDir() + "/mall00.dat");
+    Bytes entry = readBytes(demoGameDir() + "/mall00.dat");
     writeBytes(run.game + "/opening.dat", Bytes(entry.begin() + 8 + 6, entry.end()));
     run.settings("\"mastervol\"=dword:00000064\r\n\"bgmvol\"=dword:00000064\r\n");
     std::string words;
@@ -30,7 +30,7 @@ TEST(MoviePlayback, TheOpeningPlaysScaledIntoThePictureWithItsSoundThenNamedMovi
       "500 shot HOME/a.png\n1500 shot HOME/b.png\n1500 dump HOME/during.json\n"
       "4500 dump HOME/named.json\n");
   ASSERT_EQ(r.run.result.exitCode, 0) << r.run.result.output;
-  const Bytes a = readFile(r.run.home + "/a.png"), b = readFile(r.run.home + "/b.png");
+  const Bytes a = readBytes(r.run.home + "/a.png"), b = readBytes(r.run.home + "/b.png");
   ASSERT_FALSE(a.empty());
   EXPECT_NE(a, b);  // two different frames
   nlohmann::json during = r.run.dump("during.json");

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int kSavedA = 4, kSavedB = 7;
 
-std::vector<uint8_t> bytesOf(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 bool allUnwritten(const std::vector<uint8_t>& page, size_t from, size_t length) {
   return std::all_of(page.begin() + static_cast<long>(from),
                      page.begin() + static_cast<long>(from + length),
@@ -74,12 +69,12 @@ TEST(Saves, SaveScreenWritesTwoSlotsAndALoadComesBackToTheSamePlace) {
   EXPECT_EQ(a["currentScenario"], 5);
   EXPECT_EQ(a["currentLabel"], 1);
   expectSamePlace(a, c, "after the return, word ");
-  EXPECT_EQ(bytesOf(r.home + "/a.png"), bytesOf(r.home + "/c.png"));
+  EXPECT_EQ(readBytes(r.home + "/a.png"), readBytes(r.home + "/c.png"));
   const nlohmann::json end = r.dump("final.json");
   EXPECT_EQ(InputRun::word(end, 5), 55) << r.result.output;
   EXPECT_TRUE(end["reports"].empty()) << end["reports"].dump();
 
-  const auto page = bytesOf(r.home + "/Documents/QUOR/Sorvane/SAVE01.DAT");
+  const auto page = readBytes(r.home + "/Documents/QUOR/Sorvane/SAVE01.DAT");
   expectPageLayout(page);
 
   const nlohmann::json first = a;
@@ -100,9 +95,10 @@ TEST(Saves, SaveScreenWritesTwoSlotsAndALoadComesBackToTheSamePlace) {
   EXPECT_EQ(hover["saves"]["slotStatus"], nlohmann::json({0, 0, 0, 0, 7, 0, 0, 7, 0, 0}));
   EXPECT_EQ(hover["input"]["preview_shown"], 5);
   expectSamePlace(first, d, "after the load, word ");
-  EXPECT_EQ(bytesOf(r.home + "/a.png"), bytesOf(r.home + "/d.png"));
+  EXPECT_EQ(readBytes(r.home + "/a.png"), readBytes(r.home + "/d.png"));
   EXPECT_TRUE(r.dump("final.json")["reports"].empty());
-  EXPECT_EQ(bytesOf(r.home + "/Documents/QUOR/Sorvane/SAVE01.DAT"), page);  // loading wrote nothing
+  EXPECT_EQ(readBytes(r.home + "/Documents/QUOR/Sorvane/SAVE01.DAT"),
+            page);  // loading wrote nothing
 }
 
 }  // namespace

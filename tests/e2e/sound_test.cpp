@@ -37,11 +37,11 @@ struct SoundRun {
   explicit SoundRun(const std::string& settings) {
     auto first = tone(500, 440, kPeak), second = tone(500, 880, kPeak);
     first.insert(first.end(), second.begin(), second.end());
-    writeFile(run.game + "/ball.dat",
-              archiveBytes({soundEntry(22050, encodeOgg(first, 2, 44100)),
-                            soundEntry(0, encodeOgg(tone(500, 440, kPeak, 2, 22050), 2, 22050))}));
-    writeFile(run.game + "/vall00.dat",
-              archiveBytes({soundEntry(0, encodeOgg(tone(1000, 440, kPeak), 2, 44100))}));
+    writeBytes(run.game + "/ball.dat",
+               archiveBytes({soundEntry(22050, encodeOgg(first, 2, 44100)),
+                             soundEntry(0, encodeOgg(tone(500, 440, kPeak, 2, 22050), 2, 22050))}));
+    writeBytes(run.game + "/vall00.dat",
+               archiveBytes({soundEntry(0, encodeOgg(tone(1000, 440, kPeak), 2, 44100))}));
     // Full volumes, so that levels read against the encoded tone.
     run.settings(settings +
                  "\"mastervol\"=dword:00000064\r\n\"bgmvol\"=dword:00000064\r\n"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/headless/glyph_rasterizer.h"
+#include "host/glyph_rasterizer.h"
 #include "support/archive_writer.h"
 #include "support/scenario_files.h"
 #include "support/startup_pictures.h"
@@ -99,7 +99,7 @@ void checkGolden(const std::string& name, const std::string& source, bool antiAl
   writeStartupPictures(game, scenePictures());
   writeBootBlock(game, block.bytes);
   std::filesystem::create_directories(home + "/config");
-  writeFile(
+  writeBytes(
       home + "/config/user.reg",
       bytesOf(std::string("REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\QUOR\\Pendrelo]\r\n") +
               "\"chranti\"=dword:0000000" + (antiAlias ? "1" : "0") + "\r\n" +

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace pendrelo::host {
@@ -16,27 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets XDG_RUNTIME_DIR for one test and puts the old value back.
-class RuntimeDirScope {
+// XDG_RUNTIME_DIR for one test.
+class RuntimeDirScope : public testing::ScopedEnv {
  public:
-  explicit RuntimeDirScope(const std::optional<std::string>& value) {
-    if (const char* old = std::getenv("XDG_RUNTIME_DIR")) old_ = old;
-    if (value) {
-      setenv("XDG_RUNTIME_DIR", value->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-  ~RuntimeDirScope() {
-    if (old_) {
-      setenv("XDG_RUNTIME_DIR", old_->c_str(), 1);
-    } else {
-      unsetenv("XDG_RUNTIME_DIR");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
+  explicit RuntimeDirScope(const std::optional<std::string>& value)
+      : ScopedEnv("XDG_RUNTIME_DIR", value) {}
 };
 
 class FoldersTest : public ::testing::Test {
@@ -115,6 +100,24 @@ TEST(ProcessCurrentFolder, MatchesTheWorkingFolderWithoutTrailingSlash) {
   EXPECT_EQ(fs::path(folder), fs::current_path());
   if (folder != "/") {
     EXPECT_NE(folder.back(), '/');
+  }
+}
+
+// Only absolute values count: a relative one is to be ignored, as if it were not set.
+TEST(UserConfigFolder, FollowsXdgConfigHomeThenHome) {
+  struct Case {
+    std::optional<std::string> xdg, home;
+    const char* expected;
+  } cases[] = {
+      {"/x/cfg", "/h", "/x/cfg"},       {"/x/cfg/", "/h", "/x/cfg"},
+      {"relative", "/h", "/h/.config"}, {std::nullopt, "/h/", "/h/.config"},
+      {std::nullopt, "relative", ""},   {std::nullopt, std::nullopt, ""},
+  };
+  for (const Case& c : cases) {
+    testing::ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
+    testing::ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(userConfigFolder(), c.expected)
+        << c.xdg.value_or("(unset)") << " " << c.home.value_or("(unset)");
   }
 }
 

@@ -32,7 +32,7 @@ Canvas patterned(int width = kPictureWidth, int height = kPictureHeight) {
 class PresenterTest : public ::testing::TestWithParam<PresentPath> {
  protected:
   void SetUp() override {
-    host_ = std::make_unique<SdlHost>(RunOptions{});  // starts SDL's video
+    host_ = std::make_unique<SdlHost>(SdlHostOptions{});  // starts SDL's video
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) GTEST_SKIP() << "no display";
   }
 
@@ -121,7 +121,7 @@ TEST_P(PresenterTest, ACanvasLargerThanThePictureShowsWhole) {
 TEST(SurfacePath, NeverLoadsGl) {
   setenv(kPresentPathVariable, "surface", 1);
   {
-    SdlHost probe{RunOptions{}};
+    SdlHost probe{SdlHostOptions{}};
     if (!probe.createWindow(WindowSpec{"probe"})) {
       unsetenv(kPresentPathVariable);
       GTEST_SKIP() << "no display to open a window on";
@@ -130,7 +130,7 @@ TEST(SurfacePath, NeverLoadsGl) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
-        SdlHost host{RunOptions{}};
+        SdlHost host{SdlHostOptions{}};
         const bool shown = host.createWindow(WindowSpec{"Sorvane"});
         host.showWindow(true);
         std::ifstream maps("/proc/self/maps");

@@ -14,6 +14,7 @@
 #include "host/sdl/menu_bar_view.h"
 #include "host/sdl/recording_host.h"
 #include "host/sdl/sdl_host_impl.h"
+#include "platform/folders.h"
 #include "shell/dump.h"
 #include "shell/startup.h"
 #include "support/paths.h"
@@ -110,7 +111,8 @@ struct Session {
     options.gameFolder = game;
     options.homeFolder = folder / "played";
     options.runMs = sessionMs;
-    auto host = std::make_unique<RecordingHost>(options, kWallClock);
+    auto host = std::make_unique<RecordingHost>(SdlHostOptions{options.homeFolder, false},
+                                                documentsFolder(options), kWallClock);
     if (!(hasDisplay = host->hasDisplay())) return;
     host->setPaced(false);
     host->setInputProbe([&](uint32_t now, bool box) { push(*host, steps, now, box); });

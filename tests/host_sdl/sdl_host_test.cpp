@@ -10,6 +10,7 @@
 
 #include "host/sdl/sdl_host_impl.h"
 #include "host/sdl/x11_probe.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 // SDL loads its video drivers with dlopen and unloads them at SDL_Quit, and fontconfig keeps
@@ -28,7 +29,7 @@ class SdlHostTest : public ::testing::TestWithParam<PresentPath> {
   void SetUp() override {
     unsetenv("PENDRELO_SCALE");
     setenv(kPresentPathVariable, pathVariable(GetParam()), 1);
-    host_ = std::make_unique<SdlHost>(RunOptions{});
+    host_ = std::make_unique<SdlHost>(SdlHostOptions{});
     if (!host_->createWindow(WindowSpec{"Sorvane"})) {
       host_.reset();
       GTEST_SKIP() << "no display to open a window on: " << SDL_GetError() << " video "
@@ -131,7 +132,7 @@ TEST_P(SdlHostTest, PresentedPictureReachesTheWindow) {
 
 TEST_P(SdlHostTest, FullScreenLetterboxesThePicture) {
   host_.reset();
-  host_ = std::make_unique<SdlHost>(RunOptions{});
+  host_ = std::make_unique<SdlHost>(SdlHostOptions{});
   WindowSpec spec{"Sorvane"};
   spec.fullScreen = true;
   ASSERT_TRUE(host_->createWindow(spec));
@@ -324,7 +325,7 @@ TEST_P(SdlHostTest, FullScreenAndBackKeepsTheWindowedSize) {
 
 TEST(SdlHostScale, EnvironmentScaleDoublesTheWindowAndHalvesThePointer) {
   setenv("PENDRELO_SCALE", "2", 1);
-  SdlHost host{RunOptions{}};
+  SdlHost host{SdlHostOptions{}};
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w < 1600 || usable.h < 1200) {
     unsetenv("PENDRELO_SCALE");
@@ -355,27 +356,18 @@ TEST(SdlHostScale, EnvironmentScaleDoublesTheWindowAndHalvesThePointer) {
 
 TEST(SdlHostNoDisplay, BoxesGoToStderrAndAnswerYesWhereNobodyCanSeeThem) {
   // A driver that shows nothing stands for "no display"; asked for by name it still runs.
-  const char* old = std::getenv("SDL_VIDEODRIVER");
-  const std::string saved = old ? old : "";
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  {
-    SdlHost host{RunOptions{}};
-    EXPECT_EQ(host.messageBox("Sorvane", "終了しますか？", Buttons::YesNo), Answer::Yes);
-    EXPECT_TRUE(host.createWindow(WindowSpec{"Sorvane"}));
-    EXPECT_EQ(host.messageBox("Sorvane", "致命的エラー", Buttons::Ok), Answer::Ok);
-  }
-  if (old) {
-    setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-  } else {
-    unsetenv("SDL_VIDEODRIVER");
-  }
+  testing::ScopedEnv driver("SDL_VIDEODRIVER", "offscreen");
+  SdlHost host{SdlHostOptions{}};
+  EXPECT_EQ(host.messageBox("Sorvane", "終了しますか？", Buttons::YesNo), Answer::Yes);
+  EXPECT_TRUE(host.createWindow(WindowSpec{"Sorvane"}));
+  EXPECT_EQ(host.messageBox("Sorvane", "致命的エラー", Buttons::Ok), Answer::Ok);
 }
 
 TEST(SdlHostFolders, HomeHoldsTheTemporaryFolderAndTheLock) {
   testing::TempFolder temp;
   const std::string& pattern = temp.path();
   ASSERT_FALSE(pattern.empty());
-  RunOptions options;
+  SdlHostOptions options;
   options.homeFolder = pattern;
   {
     SdlHost first{options}, second{options};

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // The demo's opening movie (three seconds of MPEG-1 system stream) without its prefix.
 Bytes openingStream() {
-  Bytes entry = readFile(demoGameDir() + "/mall00.dat");
+  Bytes entry = readBytes(demoGameDir() + "/mall00.dat");
   // The archive holds one entry: a 4-byte count, a 4-byte size, then the entry.
   EXPECT_GT(entry.size(), 8u + kMoviePrefixBytes);
   return Bytes(entry.begin() + 8 + kMoviePrefixBytes, entry.end());
@@ -138,8 +138,8 @@ TEST(Movies, AMovieCutShortMidStreamEndsWithoutHanging) {
 // the resampler read sound planes the frame did not have; it plays without that sound.
 TEST(Movies, AStreamWhoseSoundChangesShapeEndsWithoutACrash) {
   MovieRig rig;
-  const Bytes entry = readFile(std::string(PENDRELO_SOURCE_DIR) +
-                               "/fuzz/seeds/library-faults/movie-resampler-shape");
+  const Bytes entry = readBytes(std::string(PENDRELO_SOURCE_DIR) +
+                                "/fuzz/seeds/library-faults/movie-resampler-shape");
   ASSERT_GT(entry.size(), kMoviePrefixBytes);
   rig.archive(0, {entry});
   if (moviePlay(rig.t.e(), 0, 100, 0)) rig.playToEnd(5000);
@@ -159,7 +159,7 @@ TEST(Movies, PlayFailureCopiesEachMovieOnceAndKeepsOnlyTheLastCopy) {
   ASSERT_TRUE(moviePlay(e, 0, 100, 0));
   const std::string first = folder + "/M0000.dat";
   EXPECT_EQ(e.st.movie.lastTempFile, first);
-  EXPECT_EQ(readFile(first), stream);
+  EXPECT_EQ(readBytes(first), stream);
   movieStop(e);
   // The same movie again: the copy on disk is used as it is.
   const auto stamp = fs::last_write_time(first) - std::chrono::hours(1);

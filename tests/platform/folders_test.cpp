@@ -9,6 +9,7 @@
 
 #include "platform/registry.h"
 #include "support/engine_fixture.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
 namespace pendrelo {
@@ -88,29 +89,8 @@ TEST(Folders, FindFileIgnoresCase) {
   EXPECT_EQ(host::findFileNoCase(dir / "none", "gall1.dat"), "");
 }
 
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(Folders, DocumentsFolder) {
+  using testing::ScopedEnv;
   RunOptions options;
   options.homeFolder = "/h";
   EXPECT_EQ(documentsFolder(options), "/h/Documents");

@@ -66,7 +66,7 @@ TEST(LoadDataEntry, DecodesOrRefusesEachKindOfEntry) {
   for (const LoadCase& c : loadCases()) {
     SCOPED_TRACE(c.name);
     TempFolder dir;
-    testing::writeFile(dir.file("a.dat"), c.archive);
+    testing::writeBytes(dir.file("a.dat"), c.archive);
     TestEngine t;
     std::vector<uint8_t> out;
     uint32_t length = 12345;
@@ -85,7 +85,7 @@ TEST(LoadDataEntry, DecodesOrRefusesEachKindOfEntry) {
 
 TEST(LoadDataEntry, RefusesAHostileLengthBeforeAllocating) {
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), archiveBytes({packedEntry(1, 0xFFFFFFF0u, kLzssPayload)}));
+  testing::writeBytes(dir.file("a.dat"), archiveBytes({packedEntry(1, 0xFFFFFFF0u, kLzssPayload)}));
   TestEngine t;
   std::vector<uint8_t> out;
   uint32_t length = 0;
@@ -99,7 +99,7 @@ TEST(LoadDataEntry, EntryReachingPastTheFileIsMissing) {
   Bytes archive = archiveBytes({storedEntry(bytesOf("one")), storedEntry(bytesOf("two"))});
   archive.pop_back();  // the last entry is cut short
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), archive);
+  testing::writeBytes(dir.file("a.dat"), archive);
   TestEngine t;
   std::vector<uint8_t> out;
   uint32_t length = 0;
@@ -112,7 +112,7 @@ TEST(LoadDataEntry, EntryLargerThanTheFirstReadBufferGrowsIt) {
   Bytes big(3 * 1024 * 1024);
   for (size_t k = 0; k < big.size(); ++k) big[k] = static_cast<uint8_t>(k * 7 + k / 4096);
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), archiveBytes({storedEntry({1}), storedEntry(big)}));
+  testing::writeBytes(dir.file("a.dat"), archiveBytes({storedEntry({1}), storedEntry(big)}));
   TestEngine t;
   std::vector<uint8_t> out;
   uint32_t length = 0;
@@ -135,7 +135,7 @@ TEST(LoadDataEntry, MissingArchiveFailsSilently) {
 TEST(LoadDataEntry, UnreadableSizeTableIsFatalErrorThirteen) {
   for (Bytes archive : {Bytes{}, Bytes{3, 0}, Bytes{3, 0, 0, 0, 9, 0, 0, 0}}) {
     TempFolder dir;
-    testing::writeFile(dir.file("a.dat"), archive);
+    testing::writeBytes(dir.file("a.dat"), archive);
     TestEngine t;
     std::vector<uint8_t> out;
     uint32_t length = 0;
@@ -148,7 +148,7 @@ TEST(LoadDataEntry, UnreadableSizeTableIsFatalErrorThirteen) {
 
 TEST(LoadDataEntry, AllocationFailureIsFatalErrorOneWithTheSize) {
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), archiveBytes({storedEntry(bytesOf("hello"))}));
+  testing::writeBytes(dir.file("a.dat"), archiveBytes({storedEntry(bytesOf("hello"))}));
   TestEngine t;
   t.e().st.resource.readBuffer.resize(kReadBufferInitialSize);
   t.e().st.resource.faults.allocationLimit = 4;
@@ -163,7 +163,7 @@ TEST(LoadDataEntry, AllocationFailureIsFatalErrorOneWithTheSize) {
 
 TEST(LoadDataEntry, ReadFailingPartWayIsFatalErrorThirteen) {
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), archiveBytes({storedEntry(bytesOf("hello world"))}));
+  testing::writeBytes(dir.file("a.dat"), archiveBytes({storedEntry(bytesOf("hello world"))}));
   for (int64_t failAfter : {0, 5}) {
     SCOPED_TRACE(failAfter);
     TestEngine t;
@@ -182,9 +182,9 @@ TEST(LoadDataEntry, ReadFailingPartWayIsFatalErrorThirteen) {
 
 TEST(LoadPictureEntry, HandsThePngPayloadToTheDecoder) {
   TempFolder dir;
-  testing::writeFile(dir.file("p.dat"),
-                     archiveBytes({packedEntry(0x10, 0, bytesOf("\x89PNG..")),
-                                   packedEntry(0x0B, 0, bytesOf("png")), storedEntry({1, 2})}));
+  testing::writeBytes(dir.file("p.dat"),
+                      archiveBytes({packedEntry(0x10, 0, bytesOf("\x89PNG..")),
+                                    packedEntry(0x0B, 0, bytesOf("png")), storedEntry({1, 2})}));
   TestEngine t;
   std::vector<std::string> seen;
   auto decode = [&](Engine&, const uint8_t* png, size_t size) {

@@ -157,7 +157,7 @@ TEST(SoundDevice, RefusedStreamsLeaveTheSlotIdle) {
       {"shorter than a loop point", Bytes{1, 2}},
       // Crafted pages that made libogg's page intake move a negative length.
       {"pages of two streams spliced",
-       readFile(sourceDir() + "/fuzz/seeds/library-faults/sound-libogg-pagein")},
+       readBytes(sourceDir() + "/fuzz/seeds/library-faults/sound-libogg-pagein")},
   };
   for (const Row& r : rows) {
     SoundRig rig({r.entry});

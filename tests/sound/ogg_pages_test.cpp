@@ -74,7 +74,7 @@ TEST(OggPages, CleanStreamsPassAndBrokenChainsAreRefused) {
   junkThenPage.insert(junkThenPage.end(), clean.begin() + static_cast<ptrdiff_t>(mid.at),
                       clean.begin() + static_cast<ptrdiff_t>(mid.at + mid.size));
   const Bytes spliced = [] {
-    Bytes entry = readFile(sourceDir() + "/fuzz/seeds/library-faults/sound-libogg-pagein");
+    Bytes entry = readBytes(sourceDir() + "/fuzz/seeds/library-faults/sound-libogg-pagein");
     return Bytes(entry.begin() + 4, entry.end());  // behind its loop point
   }();
   ASSERT_FALSE(spliced.empty());

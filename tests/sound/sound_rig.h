@@ -33,8 +33,8 @@ struct SoundRig {
   TestEngine t;
 
   SoundRig(const std::vector<Bytes>& music, const std::vector<Bytes>& voices = {}) {
-    writeFile(dir.file("ball.dat"), archiveBytes(music));
-    writeFile(dir.file("vall00.dat"), archiveBytes(voices));
+    writeBytes(dir.file("ball.dat"), archiveBytes(music));
+    writeBytes(dir.file("vall00.dat"), archiveBytes(voices));
     Engine& en = t.e();
     en.st.platform.installFolder = dir.path() + "/";
     en.st.platform.installType = 2;

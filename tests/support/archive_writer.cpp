@@ -1,8 +1,5 @@
 #include "support/archive_writer.h"
 
-#include <fstream>
-#include <iterator>
-
 namespace pendrelo::testing {
 
 namespace {
@@ -26,17 +23,6 @@ Bytes packedEntry(uint16_t flags, uint32_t dataLength, const Bytes& payload) {
   put32(out, dataLength);
   out.insert(out.end(), payload.begin(), payload.end());
   return out;
-}
-
-void writeFile(const std::string& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
-
-Bytes readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Bytes bytesOf(const std::string& text) {

@@ -19,8 +19,6 @@ inline Bytes storedEntry(const Bytes& data) {
   return packedEntry(0, static_cast<uint32_t>(data.size()), data);
 }
 
-void writeFile(const std::string& path, const Bytes& bytes);
-Bytes readFile(const std::string& path);
 Bytes bytesOf(const std::string& text);
 
 }  // namespace pendrelo::testing

@@ -6,8 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/paths.h"
 
@@ -48,7 +46,7 @@ Bytes scenarioBlock(const std::vector<std::pair<uint16_t, uint16_t>>& labels, co
 }
 
 void writeArchive(const std::string& path, const std::vector<Bytes>& entries) {
-  writeFile(path, archiveBytes(entries));
+  writeBytes(path, archiveBytes(entries));
 }
 
 void writeBootBlock(const std::string& gameFolder, const Bytes& block5) {
@@ -87,13 +85,6 @@ RunResult runEngine(const std::vector<std::string>& args, int timeoutSeconds) {
   int status = pclose(pipe);
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
-}
-
-std::string readText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace pendrelo::testing

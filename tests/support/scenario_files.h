@@ -27,6 +27,5 @@ struct RunResult {
 };
 // Runs the engine binary with args; a run longer than timeoutSeconds is killed and fails.
 RunResult runEngine(const std::vector<std::string>& args, int timeoutSeconds = 60);
-std::string readText(const std::string& path);
 
 }  // namespace pendrelo::testing

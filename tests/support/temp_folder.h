@@ -44,8 +44,11 @@ inline std::vector<uint8_t> readBytes(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Missing parent folders are made first.
 inline void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ignored;
+  if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));
@@ -53,6 +56,11 @@ inline void writeBytes(const std::string& path, const std::vector<uint8_t>& byte
 
 inline void writeText(const std::string& path, const std::string& text) {
   writeBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline std::string readText(const std::string& path) {
+  const std::vector<uint8_t> bytes = readBytes(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 }  // namespace pendrelo::testing

@@ -22,7 +22,7 @@ using testing::archiveBytes;
 using testing::Bytes;
 using testing::bytesOf;
 using testing::packedEntry;
-using testing::readFile;
+using testing::readBytes;
 using testing::storedEntry;
 using testing::TempFolder;
 
@@ -52,16 +52,16 @@ Bytes sampleArchive() {
 
 TEST(ToolList, PrintsEverySlotOfTheSizeTable) {
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), sampleArchive());
+  testing::writeBytes(dir.file("a.dat"), sampleArchive());
   ToolRun run = runTool(dir, {"list", dir.file("a.dat")});
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "0\t12\n1\t12\n2\t0\n3\t12\n4\t9\n5\t12\n6\t3145734\n7\t11\n");
 
-  testing::writeFile(dir.file("empty.dat"), archiveBytes({}));
+  testing::writeBytes(dir.file("empty.dat"), archiveBytes({}));
   EXPECT_EQ(runTool(dir, {"list", dir.file("empty.dat")}).out, "");
 
   for (Bytes broken : {Bytes{}, Bytes{5, 0, 0, 0, 1, 0, 0, 0}}) {
-    testing::writeFile(dir.file("broken.dat"), broken);
+    testing::writeBytes(dir.file("broken.dat"), broken);
     ToolRun bad = runTool(dir, {"list", dir.file("broken.dat")});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.err.find("size table"), std::string::npos) << bad.err;
@@ -78,7 +78,7 @@ struct ExtractCase {
 
 TEST(ToolExtract, DecodesLikeTheDataLoaderOrLeavesNoOutput) {
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), sampleArchive());
+  testing::writeBytes(dir.file("a.dat"), sampleArchive());
   const ExtractCase cases[] = {
       {"stored", "0", false, 0, "stored"},
       {"lzss, overlapping and into the ring fill", "1", false, 0, "xxxxxxxx    "},
@@ -99,7 +99,7 @@ TEST(ToolExtract, DecodesLikeTheDataLoaderOrLeavesNoOutput) {
     ToolRun run = runTool(dir, args);
     EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
     if (c.exitCode == 0) {
-      Bytes written = readFile(out);
+      Bytes written = readBytes(out);
       EXPECT_EQ(std::string(written.begin(), written.end()), c.expected);
       std::remove(out.c_str());
     } else {
@@ -111,16 +111,16 @@ TEST(ToolExtract, DecodesLikeTheDataLoaderOrLeavesNoOutput) {
 
 TEST(ToolExtract, EntryOfThreeMegabytes) {
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), sampleArchive());
+  testing::writeBytes(dir.file("a.dat"), sampleArchive());
   ASSERT_EQ(runTool(dir, {"extract", dir.file("a.dat"), "6", dir.file("big")}).exitCode, 0);
-  Bytes big = readFile(dir.file("big"));
+  Bytes big = readBytes(dir.file("big"));
   ASSERT_EQ(big.size(), 3u * 1024 * 1024);
   for (size_t k = 0; k < big.size(); k += 4099) ASSERT_EQ(big[k], k % 251) << k;
 }
 
 TEST(ToolExtract, CountOfZeroHasNoEntries) {
   TempFolder dir;
-  testing::writeFile(dir.file("a.dat"), archiveBytes({}));
+  testing::writeBytes(dir.file("a.dat"), archiveBytes({}));
   ToolRun run = runTool(dir, {"extract", dir.file("a.dat"), "0", dir.file("out")});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_FALSE(exists(dir.file("out")));
@@ -130,17 +130,17 @@ TEST(ToolPack, RoundTripsEveryKindOfEntry) {
   TempFolder dir;
   std::string text;
   for (int k = 0; k < 5000; ++k) text += "line " + std::to_string(k % 37) + " of the scene\n";
-  testing::writeFile(dir.file("text"), bytesOf(text));
-  testing::writeFile(dir.file("data"), {0, 1, 2, 3, 255});
-  testing::writeFile(dir.file("pic.png"), bytesOf("\x89PNG\r\n\x1a\n fake"));
-  testing::writeFile(dir.file("voice.ogg"), bytesOf("OggS fake stream"));
-  testing::writeFile(dir.file("nothing"), {});
+  testing::writeBytes(dir.file("text"), bytesOf(text));
+  testing::writeBytes(dir.file("data"), {0, 1, 2, 3, 255});
+  testing::writeBytes(dir.file("pic.png"), bytesOf("\x89PNG\r\n\x1a\n fake"));
+  testing::writeBytes(dir.file("voice.ogg"), bytesOf("OggS fake stream"));
+  testing::writeBytes(dir.file("nothing"), {});
   std::string archive = dir.file("out.dat");
   ToolRun pack = runTool(dir, {"pack", archive, dir.file("text"), "--stored", dir.file("data"), "-",
                                "--picture", dir.file("pic.png"), "--sound=44100",
                                dir.file("voice.ogg"), "--lzss", dir.file("nothing")});
   ASSERT_EQ(pack.exitCode, 0) << pack.err;
-  Bytes packed = readFile(archive);
+  Bytes packed = readBytes(archive);
   EXPECT_LT(packed.size(), text.size() / 4);
 
   ToolRun list = runTool(dir, {"list", archive});
@@ -156,13 +156,13 @@ TEST(ToolPack, RoundTripsEveryKindOfEntry) {
   for (const Back& b : backs) {
     SCOPED_TRACE(b.source);
     ASSERT_EQ(runTool(dir, {"extract", archive, b.index, dir.file("back")}).exitCode, 0);
-    EXPECT_EQ(readFile(dir.file("back")), readFile(dir.file(b.source)));
+    EXPECT_EQ(readBytes(dir.file("back")), readBytes(dir.file(b.source)));
   }
   ASSERT_EQ(runTool(dir, {"extract", archive, "4", dir.file("back"), "--raw"}).exitCode, 0);
   Bytes sound = {0x44, 0xAC, 0x00, 0x00};
-  Bytes ogg = readFile(dir.file("voice.ogg"));
+  Bytes ogg = readBytes(dir.file("voice.ogg"));
   sound.insert(sound.end(), ogg.begin(), ogg.end());
-  EXPECT_EQ(readFile(dir.file("back")), sound);
+  EXPECT_EQ(readBytes(dir.file("back")), sound);
 }
 
 TEST(ToolPack, RefusesWhatItCannotRead) {
@@ -184,7 +184,7 @@ TEST(ToolPlay, DecodesSoundEntriesAsTheEngineDoesOrLeavesNoOutput) {
   using testing::encodeOgg;
   using testing::soundEntry;
   using testing::tone;
-  testing::writeFile(
+  testing::writeBytes(
       dir.file("v.dat"),
       archiveBytes({soundEntry(1234, encodeOgg(tone(500, 440, 8000, 1), 1, 44100)),
                     soundEntry(0, encodeOgg(tone(500, 440, 8000, 2, 22050), 2, 22050)),
@@ -213,8 +213,8 @@ TEST(ToolPlay, DecodesSoundEntriesAsTheEngineDoesOrLeavesNoOutput) {
 
 TEST(ToolAnim, PacksFrameListsAndPrintsThemBack) {
   testing::TempFolder dir;
-  testing::writeFile(dir.file("dim.png"), testing::solidPng(30, 20, 0xFF101010));
-  testing::writeFile(dir.file("lit.png"), testing::solidPng(30, 20, 0xFFF0E0A0));
+  testing::writeBytes(dir.file("dim.png"), testing::solidPng(30, 20, 0xFF101010));
+  testing::writeBytes(dir.file("lit.png"), testing::solidPng(30, 20, 0xFFF0E0A0));
   testing::writeText(dir.file("lamp.txt"),
                      "# the lamp\npart dim.png\npart lit.png\nframe 0 3 372 118\n"
                      "frame 1 2 372 118 end\ncontrol 1 -1 4\n");

@@ -20,7 +20,7 @@ using testing::archiveBytes;
 using testing::Bytes;
 using testing::bytesOf;
 using testing::packedEntry;
-using testing::readFile;
+using testing::readBytes;
 using testing::runTool;
 using testing::storedEntry;
 using testing::TempFolder;
@@ -31,7 +31,7 @@ Bytes roundTrip(const TempFolder& dir, const std::string& archive) {
   EXPECT_EQ(exported.exitCode, 0) << exported.err;
   auto packed = runTool(dir, {"pack", dir / "again", dir / "out"});
   EXPECT_EQ(packed.exitCode, 0) << packed.err;
-  return readFile(dir / "again");
+  return readBytes(dir / "again");
 }
 
 bool anyFileEndingIn(const std::string& folder, const std::string& extension) {
@@ -46,7 +46,7 @@ TEST(ToolExport, TheDemoArchivesComeBackByteForByteFromTheirNaturalForms) {
     SCOPED_TRACE(name);
     TempFolder dir;
     const std::string archive = testing::demoGameDir() + "/" + name;
-    EXPECT_EQ(roundTrip(dir, archive), readFile(archive));
+    EXPECT_EQ(roundTrip(dir, archive), readBytes(archive));
     // Rebuilt from the natural files alone: no entry needed its original kept beside it.
     EXPECT_FALSE(anyFileEndingIn(dir / "out", ".orig"));
   }
@@ -61,7 +61,7 @@ TEST(ToolExport, NaturalFormsOpenElsewhere) {
   ASSERT_EQ(runTool(dir, {"export", testing::demoGameDir() + "/gall0.dat", dir / "pics"}).exitCode,
             0);
   // Music 0 loops from the end of its first bar: the loop point is the Ogg comment LOOPSTART.
-  Bytes ogg = readFile(dir / "music/0000.ogg"), stream;
+  Bytes ogg = readBytes(dir / "music/0000.ogg"), stream;
   std::optional<uint32_t> loop;
   std::string why;
   ASSERT_TRUE(tool::takeLoopComment(ogg, false, loop, stream, why)) << why;
@@ -70,14 +70,14 @@ TEST(ToolExport, NaturalFormsOpenElsewhere) {
       runTool(dir, {"extract", testing::demoGameDir() + "/ball.dat", "0", dir / "raw", "--raw"})
           .exitCode,
       0);
-  entry = readFile(dir / "raw");
+  entry = readBytes(dir / "raw");
   ASSERT_TRUE(loop.has_value());
   EXPECT_EQ(*loop, loadLe32(entry.data()));
   EXPECT_GT(*loop, 0u);
   // Block 48 as scenario source, a picture as a PNG file.
-  Bytes source = readFile(dir / "blocks/0048.scn");
+  Bytes source = readBytes(dir / "blocks/0048.scn");
   EXPECT_NE(std::string(source.begin(), source.end()).find("block 48\n"), std::string::npos);
-  Bytes png = readFile(dir / "pics/0003.png");
+  Bytes png = readBytes(dir / "pics/0003.png");
   ASSERT_GE(png.size(), 8u);
   EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
 }
@@ -106,35 +106,35 @@ Bytes awkwardArchive() {
 
 TEST(ToolExport, EntriesThatLoseBytesStillComeBackExactly) {
   TempFolder dir;
-  testing::writeFile(dir / "odd.dat", awkwardArchive());
+  testing::writeBytes(dir / "odd.dat", awkwardArchive());
   EXPECT_EQ(roundTrip(dir, dir / "odd.dat"), awkwardArchive());
-  EXPECT_EQ(readFile(dir / "out/0001.bin"), bytesOf("abc"));  // the stored data, cut at its length
-  EXPECT_EQ(readFile(dir / "out/0005.mpg").size(), 6u);
-  EXPECT_EQ(readFile(dir / "out/trailer.bin"), bytesOf("tail"));
+  EXPECT_EQ(readBytes(dir / "out/0001.bin"), bytesOf("abc"));  // the stored data, cut at its length
+  EXPECT_EQ(readBytes(dir / "out/0005.mpg").size(), 6u);
+  EXPECT_EQ(readBytes(dir / "out/trailer.bin"), bytesOf("tail"));
 
   // An edited natural file wins over the kept original.
-  testing::writeFile(dir / "out/0001.bin", bytesOf("edited"));
+  testing::writeBytes(dir / "out/0001.bin", bytesOf("edited"));
   ASSERT_EQ(runTool(dir, {"pack", dir / "again", dir / "out"}).exitCode, 0);
   auto list = runTool(dir, {"extract", dir / "again", "1", dir / "one"});
   ASSERT_EQ(list.exitCode, 0) << list.err;
-  EXPECT_EQ(readFile(dir / "one"), bytesOf("edited"));
+  EXPECT_EQ(readBytes(dir / "one"), bytesOf("edited"));
 }
 
 TEST(ToolExport, ARealSoundKeepsItsLoopPointThroughAnEditor) {
   TempFolder dir;
   Bytes ogg = testing::encodeOgg(testing::tone(300, 440, 8000), 2, 44100);
-  testing::writeFile(dir / "ball.dat", archiveBytes({testing::soundEntry(4410, ogg)}));
+  testing::writeBytes(dir / "ball.dat", archiveBytes({testing::soundEntry(4410, ogg)}));
   ASSERT_EQ(runTool(dir, {"export", dir / "ball.dat", dir / "out"}).exitCode, 0);
   // A sound editor saved the loop point anew: pack takes the comment's value.
   Bytes edited, stream;
   std::optional<uint32_t> loop;
   std::string why;
-  ASSERT_TRUE(tool::takeLoopComment(readFile(dir / "out/0000.ogg"), true, loop, stream, why));
+  ASSERT_TRUE(tool::takeLoopComment(readBytes(dir / "out/0000.ogg"), true, loop, stream, why));
   EXPECT_EQ(stream, ogg);
   ASSERT_TRUE(tool::addLoopComment(ogg, 22050, edited, why)) << why;
-  testing::writeFile(dir / "out/0000.ogg", edited);
+  testing::writeBytes(dir / "out/0000.ogg", edited);
   ASSERT_EQ(runTool(dir, {"pack", dir / "again", dir / "out"}).exitCode, 0);
-  EXPECT_EQ(readFile(dir / "again"), archiveBytes({testing::soundEntry(22050, ogg)}));
+  EXPECT_EQ(readBytes(dir / "again"), archiveBytes({testing::soundEntry(22050, ogg)}));
 }
 
 TEST(ToolExport, AManifestCannotLeadPackOutsideItsFolder) {
@@ -150,7 +150,7 @@ TEST(ToolExport, AManifestCannotLeadPackOutsideItsFolder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " " + c.name);
     TempFolder dir;
-    testing::writeFile(dir / "secret", bytesOf("not for the archive"));
+    testing::writeBytes(dir / "secret", bytesOf("not for the archive"));
     std::filesystem::create_directory(dir / "out");
     std::string entry = std::string("{\"index\":0,\"kind\":\"raw\",\"file\":\"") +
                         (std::string(c.field) == "file" ? c.name : "0000.bin") + "\"" +
@@ -162,8 +162,8 @@ TEST(ToolExport, AManifestCannotLeadPackOutsideItsFolder) {
         "{\"format\":\"pendrelo-export\",\"version\":1,\"archive\":\"a.dat\"," +
         (std::string(c.field) == "trailer" ? std::string("\"trailer\":\"") + c.name + "\"," : "") +
         "\"entries\":[" + entry + "]}";
-    testing::writeFile(dir / "out/manifest.json", bytesOf(manifest));
-    testing::writeFile(dir / "out/0000.bin", bytesOf("x"));
+    testing::writeBytes(dir / "out/manifest.json", bytesOf(manifest));
+    testing::writeBytes(dir / "out/0000.bin", bytesOf("x"));
     auto run = runTool(dir, {"pack", dir / "again", dir / "out"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("outside the folder"), std::string::npos) << run.err;
@@ -175,7 +175,7 @@ TEST(ToolExport, ACutArchiveIsNamed) {
   TempFolder dir;
   Bytes archive = archiveBytes({storedEntry(bytesOf("one")), storedEntry(bytesOf("two"))});
   archive.resize(archive.size() - 2);
-  testing::writeFile(dir / "cut.dat", archive);
+  testing::writeBytes(dir / "cut.dat", archive);
   auto run = runTool(dir, {"export", dir / "cut.dat", dir / "out"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.err.find("entry 1 cannot be read"), std::string::npos) << run.err;

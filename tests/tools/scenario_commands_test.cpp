@@ -20,6 +20,7 @@ namespace pendrelo {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::writeText;
 
 struct ToolResult {
   int exitCode = -1;
@@ -50,10 +51,6 @@ ToolResult tool(const std::vector<std::string>& args) {
   int status = pclose(pipe);
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
-}
-
-void writeText(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::string scenarioSource(const std::string& name) {

@@ -32,7 +32,7 @@ inline ToolRun runTool(const TempFolder& dir, const std::vector<std::string>& ar
   int status = std::system(command.c_str());
   ToolRun run;
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  Bytes out = readFile(dir.file("stdout")), err = readFile(dir.file("stderr"));
+  Bytes out = readBytes(dir.file("stdout")), err = readBytes(dir.file("stderr"));
   run.out.assign(out.begin(), out.end());
   run.err.assign(err.begin(), err.end());
   return run;

@@ -75,7 +75,7 @@ TEST(ToolVerify, NamesACutArchiveACorruptPictureAndAnUnsupportedOpcode) {
   std::vector<Bytes> pictures = entriesOf(game / "gall0.dat");
   Bytes& png = pictures.at(10);
   for (size_t k = png.size() / 2; k < png.size() / 2 + 64; ++k) png[k] ^= 0x5A;
-  testing::writeFile(game / "gall0.dat", testing::archiveBytes(pictures));
+  testing::writeBytes(game / "gall0.dat", testing::archiveBytes(pictures));
   // Unsupported: a block 49 that uses a command the engine does not carry out.
   auto [opcode, line] = unsupportedOpcode();
   AssembledBlock block;
@@ -85,7 +85,7 @@ TEST(ToolVerify, NamesACutArchiveACorruptPictureAndAnUnsupportedOpcode) {
   std::vector<Bytes> blocks = entriesOf(game / "sall.snl");
   blocks.resize(50);
   blocks[49] = testing::storedEntry(block.bytes);
-  testing::writeFile(game / "sall.snl", testing::archiveBytes(blocks));
+  testing::writeBytes(game / "sall.snl", testing::archiveBytes(blocks));
 
   auto run = runTool(dir, {"verify", game.path()});
   EXPECT_EQ(run.exitCode, 1) << run.out;

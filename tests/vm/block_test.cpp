@@ -44,7 +44,7 @@ Bytes blockBytes(const Labels& labels, const Bytes& code, const std::string& str
 // A game folder holding a scenario archive; the engine's install folder points at it.
 struct ScenarioFixture {
   explicit ScenarioFixture(const std::vector<Bytes>& blocks, const char* name = "sall.snl") {
-    testing::writeFile(dir.file(name), archiveBytes(blocks));
+    testing::writeBytes(dir.file(name), archiveBytes(blocks));
     t.e().st.platform.installFolder = dir.path();
   }
   TempFolder dir;

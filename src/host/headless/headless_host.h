@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "host/event_core.h"
-#include "host/headless/glyph_rasterizer.h"
+#include "host/glyph_rasterizer.h"
 #include "host/headless/input_script.h"
 #include "host/host.h"
 #include "host/instance_lock.h"

@@ -1,50 +1,9 @@
 #include "host/sdl/box_font.h"
 
-#include <fontconfig/fontconfig.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
-#include <strings.h>
+#include "host/font_library.h"
 
 namespace pendrelo::host::sdl {
 namespace {
-
-struct PatternDeleter {
-  void operator()(FcPattern* p) const { FcPatternDestroy(p); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-
-Pattern bestMatch(const char* query) {
-  Pattern pattern(FcNameParse(reinterpret_cast<const FcChar8*>(query)));
-  if (!pattern) return nullptr;
-  FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  return Pattern(FcFontMatch(nullptr, pattern.get(), &result));
-}
-
-bool hasFamily(FcPattern* font, const char* family) {
-  FcChar8* value = nullptr;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &value) == FcResultMatch; ++i) {
-    if (strcasecmp(reinterpret_cast<const char*>(value), family) == 0) return true;
-  }
-  return false;
-}
-
-bool speaksJapanese(FcPattern* font) {
-  FcLangSet* langs = nullptr;
-  return FcPatternGetLangSet(font, FC_LANG, 0, &langs) == FcResultMatch &&
-         FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
-}
-
-FontFile fileOf(FcPattern* font) {
-  FcChar8* path = nullptr;
-  FontFile file;
-  if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch) return file;
-  file.path = reinterpret_cast<const char*>(path);
-  FcPatternGetInteger(font, FC_INDEX, 0, &file.index);
-  return file;
-}
 
 // Decodes the sequence at text[i] into ch; returns the bytes it took.
 size_t decodeOne(std::string_view text, size_t i, char32_t& ch) {
@@ -70,24 +29,8 @@ size_t decodeOne(std::string_view text, size_t i, char32_t& ch) {
 }  // namespace
 
 struct BoxFont::Handles {
-  FT_Library library = nullptr;
-  FT_Face face = nullptr;
-  ~Handles() {
-    if (face != nullptr) FT_Done_Face(face);
-    if (library != nullptr) FT_Done_FreeType(library);
-  }
+  std::unique_ptr<FontFace> face;
 };
-
-FontFile findDialogFont() {
-  if (FcInit() == FcFalse) return {};
-  for (const char* family : {"IPAGothic", "IPAexGothic"}) {
-    Pattern font = bestMatch(family);
-    if (font && hasFamily(font.get(), family)) return fileOf(font.get());
-  }
-  Pattern font = bestMatch(":lang=ja");
-  if (font && speaksJapanese(font.get())) return fileOf(font.get());
-  return {};
-}
 
 std::u32string decodeUtf8(std::string_view text) {
   std::u32string out;
@@ -100,7 +43,7 @@ std::u32string decodeUtf8(std::string_view text) {
 }
 
 BoxFont::BoxFont(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {
-  const FT_Size_Metrics& metrics = handles_->face->size->metrics;
+  const FT_Size_Metrics& metrics = handles_->face->get()->size->metrics;
   ascent_ = static_cast<int>(metrics.ascender >> 6);
   lineHeight_ = static_cast<int>((metrics.ascender - metrics.descender) >> 6);
 }
@@ -108,19 +51,21 @@ BoxFont::BoxFont(std::unique_ptr<Handles> handles) : handles_(std::move(handles)
 BoxFont::~BoxFont() = default;
 
 std::unique_ptr<BoxFont> BoxFont::open(const FontFile& file, int pixelSize) {
-  if (file.path.empty()) return nullptr;
+  std::shared_ptr<FontLibrary> library = FontLibrary::shared();
+  if (!library) return nullptr;
   auto handles = std::make_unique<Handles>();
-  if (FT_Init_FreeType(&handles->library) != 0) return nullptr;
-  if (FT_New_Face(handles->library, file.path.c_str(), file.index, &handles->face) != 0) {
+  handles->face = library->open(file);
+  if (!handles->face) return nullptr;
+  if (FT_Set_Pixel_Sizes(handles->face->get(), 0, static_cast<FT_UInt>(pixelSize)) != 0) {
     return nullptr;
   }
-  if (FT_Set_Pixel_Sizes(handles->face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return nullptr;
   return std::unique_ptr<BoxFont>(new BoxFont(std::move(handles)));
 }
 
 int BoxFont::advance(char32_t ch) {
-  if (FT_Load_Char(handles_->face, ch, FT_LOAD_DEFAULT) != 0) return 0;
-  return static_cast<int>(handles_->face->glyph->advance.x >> 6);
+  FT_Face face = handles_->face->get();
+  if (FT_Load_Char(face, ch, FT_LOAD_DEFAULT) != 0) return 0;
+  return static_cast<int>(face->glyph->advance.x >> 6);
 }
 
 int BoxFont::textWidth(std::u32string_view text) {
@@ -130,7 +75,7 @@ int BoxFont::textWidth(std::u32string_view text) {
 }
 
 void BoxFont::draw(Canvas& canvas, int x, int y, std::u32string_view text, uint32_t colour) {
-  FT_Face face = handles_->face;
+  FT_Face face = handles_->face->get();
   for (char32_t ch : text) {
     if (FT_Load_Char(face, ch, FT_LOAD_RENDER) != 0) continue;
     const FT_GlyphSlot glyph = face->glyph;

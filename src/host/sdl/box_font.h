@@ -1,4 +1,4 @@
-// The font of the host's own dialogs: a Japanese face found through fontconfig, drawn with
+// The font of the host's own dialogs: the face host/font_lookup.h finds for them, drawn with
 // FreeType's grey anti-aliasing straight onto a Canvas. Dialog texts are short and rare, so
 // glyphs are rendered on every draw and never cached.
 #pragma once
@@ -6,18 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "host/font_lookup.h"
 #include "host/sdl/canvas.h"
 
 namespace pendrelo::host::sdl {
-
-struct FontFile {
-  std::string path;
-  int index = 0;  // face index inside a collection
-};
-
-// IPAGothic or IPAexGothic (Debian's fonts-ipafont), else any face fontconfig offers for
-// Japanese; empty path when there is none.
-FontFile findDialogFont();
 
 // UTF-8 to code points; a broken sequence becomes U+FFFD.
 std::u32string decodeUtf8(std::string_view text);

@@ -5,12 +5,11 @@
 #include <span>
 #include <utility>
 
-#include "core/recorded_session.h"
+#include "host/atomic_file.h"
 #include "host/folders.h"
 #include "host/headless/input_script.h"
+#include "host/recorded_session.h"
 #include "host/sdl/sdl_host_impl.h"
-#include "platform/atomic_file.h"
-#include "platform/folders.h"
 
 namespace pendrelo::host::sdl {
 namespace {
@@ -36,14 +35,16 @@ InputScript startScript(int64_t wallClockAtStart, ScreenSize screen) {
 
 }  // namespace
 
-RecordingHost::RecordingHost(const RunOptions& options, int64_t wallClockAtStart)
-    : RecordingHost(options, wallClockAtStart, std::make_unique<SdlHost>(options)) {}
+RecordingHost::RecordingHost(const SdlHostOptions& options, std::string documentsFolder,
+                             int64_t wallClockAtStart)
+    : RecordingHost(options, std::move(documentsFolder), wallClockAtStart,
+                    std::make_unique<SdlHost>(options)) {}
 
 // The real screen's size is asked before the headless side exists: the script starts with it.
-RecordingHost::RecordingHost(const RunOptions& options, int64_t wallClockAtStart,
-                             std::unique_ptr<SdlHost> sdl)
+RecordingHost::RecordingHost(const SdlHostOptions& options, std::string documentsFolder,
+                             int64_t wallClockAtStart, std::unique_ptr<SdlHost> sdl)
     : HeadlessHost(startScript(wallClockAtStart, sdl->screenSize()), options.homeFolder),
-      options_(options),
+      documentsFolder_(std::move(documentsFolder)),
       sdl_(std::move(sdl)),
       recorder_(wallClockAtStart, sdl_->screenSize()),
       realBase_(SDL_GetTicks64()) {}
@@ -154,7 +155,7 @@ Answer RecordingHost::messageBox(std::string_view caption, std::string_view text
 // The engine's own save folder (Documents/QUOR/Sorvane), named by the engine's wall clock.
 std::string RecordingHost::recordingTarget() {
   if (!recordPath_.empty()) return recordPath_;
-  const std::string documents = documentsFolder(options_);
+  const std::string& documents = documentsFolder_;
   const std::string folder = documents + "/QUOR/Sorvane";
   if (documents.empty() || !makeFolders(folder, 0755)) return {};
   const std::time_t now = static_cast<std::time_t>(wallSeconds());
@@ -325,3 +326,16 @@ void RecordingHost::queueSound(const int16_t* frames, uint32_t count) {
 }
 
 }  // namespace pendrelo::host::sdl
+
+namespace pendrelo::host {
+
+WindowRun makeRecordingHost(const SdlHostOptions& options, std::string documentsFolder,
+                            int64_t wallClockAtStart, std::string recordPath) {
+  auto recording =
+      std::make_unique<sdl::RecordingHost>(options, std::move(documentsFolder), wallClockAtStart);
+  recording->setRecordPath(std::move(recordPath));
+  sdl::RecordingHost* recorder = recording.get();
+  return {std::move(recording), [recorder] { return recorder->saveRecording(); }};
+}
+
+}  // namespace pendrelo::host

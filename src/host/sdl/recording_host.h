@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "core/run_options.h"
 #include "host/headless/headless_host.h"
 #include "host/input_recorder.h"
+#include "host/sdl/sdl_host.h"
 
 namespace pendrelo::host::sdl {
 
@@ -31,8 +31,11 @@ class SdlHost;
 
 class RecordingHost final : public HeadlessHost {
  public:
-  // wallClockAtStart: seconds since 1970 at virtual time 0 (save stamps read it).
-  RecordingHost(const RunOptions& options, int64_t wallClockAtStart);
+  // documentsFolder: the player's documents folder, where a recording saved without --record
+  // goes (under the game's save folder); wallClockAtStart: seconds since 1970 at virtual time 0
+  // (save stamps read it).
+  RecordingHost(const SdlHostOptions& options, std::string documentsFolder,
+                int64_t wallClockAtStart);
   ~RecordingHost() override;
 
   // Tests: without pacing the virtual clock runs as fast as the engine does.
@@ -80,7 +83,8 @@ class RecordingHost final : public HeadlessHost {
   void afterAdvance() override;
 
  private:
-  RecordingHost(const RunOptions& options, int64_t wallClockAtStart, std::unique_ptr<SdlHost> sdl);
+  RecordingHost(const SdlHostOptions& options, std::string documentsFolder,
+                int64_t wallClockAtStart, std::unique_ptr<SdlHost> sdl);
   void collectInput(uint32_t now);
   // The player's request to save the recording (F12, the menu item): true when m was one.
   bool saveRequest(const Message& m);
@@ -91,7 +95,7 @@ class RecordingHost final : public HeadlessHost {
   void showTopDown(const std::vector<uint8_t>& bgr);
   void queueSound(const int16_t* frames, uint32_t count);
 
-  RunOptions options_;
+  std::string documentsFolder_;
   std::string recordPath_;
   std::unique_ptr<SdlHost> sdl_;
   InputRecorder recorder_;

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "core/startup_timings.h"
 #include "host/folders.h"
 #include "host/sdl/cpu_features.h"
 #include "host/sdl/present_path.h"
 #include "host/sdl/sdl_host_impl.h"
 #include "host/sdl/x11_probe.h"
+#include "host/startup_timings.h"
 
 namespace pendrelo::host {
 
-std::unique_ptr<Host> makeSdlHost(const RunOptions& options) {
+std::unique_ptr<Host> makeSdlHost(const SdlHostOptions& options) {
   return std::make_unique<sdl::SdlHost>(options);
 }
 
@@ -51,7 +51,7 @@ bool invisibleDriver() {
 
 }  // namespace
 
-SdlHost::SdlHost(const RunOptions& options) : options_(options) {
+SdlHost::SdlHost(const SdlHostOptions& options) : options_(options) {
   setHints();
   // No SDL_INIT_TIMER: its thread serves only SDL_AddTimer, and the engine's timers run on
   // the event core; the clock and SDL_Delay work without it.

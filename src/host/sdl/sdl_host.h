@@ -24,15 +24,35 @@
 //  [x] Ctrl+C and SIGTERM end the process as for any program (SDL's signal handlers are off)
 // Not yet: full-screen switching, menus, cursors, glyphs, audio, movies (later interface).
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 
-#include "core/run_options.h"
+#include <string>
+
 #include "host/host.h"
 
 namespace pendrelo::host {
 
+// What the SDL host takes from the command line.
+struct SdlHostOptions {
+  std::string homeFolder;  // --home: where the temporary folder and the lock go ("" = XDG)
+  bool timings = false;    // --timings: the presentation path and the first frame on stderr
+};
+
 // Always returns a host; without a display the window cannot be created (createWindow is
 // false) and message boxes go to stderr.
-std::unique_ptr<Host> makeSdlHost(const RunOptions& options);
+std::unique_ptr<Host> makeSdlHost(const SdlHostOptions& options);
+
+// The host of every window run (sdl/recording_host.h): the engine on the headless host's rules,
+// shown in an SDL window that also records the player's input. saveRecording writes the
+// recording so far (to recordPath, else a time-stamped file under the documents folder's save
+// folder) and returns the file's path, empty when it could not be written.
+struct WindowRun {
+  std::unique_ptr<Host> host;
+  std::function<std::string()> saveRecording;
+};
+WindowRun makeRecordingHost(const SdlHostOptions& options, std::string documentsFolder,
+                            int64_t wallClockAtStart, std::string recordPath);
 
 }  // namespace pendrelo::host

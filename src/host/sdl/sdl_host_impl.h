@@ -12,19 +12,19 @@
 #include <thread>
 #include <utility>
 
-#include "core/run_options.h"
 #include "host/event_core.h"
-#include "host/headless/glyph_rasterizer.h"
+#include "host/glyph_rasterizer.h"
 #include "host/host.h"
 #include "host/instance_lock.h"
 #include "host/movie_driver.h"
 #include "host/sdl/box_font.h"
 #include "host/sdl/canvas.h"
 #include "host/sdl/event_translator.h"
-#include "host/sdl/menu_bar_view.h"
 #include "host/sdl/game_controllers.h"
+#include "host/sdl/menu_bar_view.h"
 #include "host/sdl/message_box_view.h"
 #include "host/sdl/presenter.h"
+#include "host/sdl/sdl_host.h"
 #include "host/sdl/viewport.h"
 
 namespace pendrelo::host::sdl {
@@ -35,7 +35,7 @@ struct SdlDeleter {
 
 class SdlHost final : public Host {
  public:
-  explicit SdlHost(const RunOptions& options);
+  explicit SdlHost(const SdlHostOptions& options);
   ~SdlHost() override;
 
   uint32_t nowMs() override;
@@ -140,7 +140,7 @@ class SdlHost final : public Host {
   std::optional<Answer> sdlMessageBox(std::string_view caption, std::string_view text,
                                       Buttons buttons);
 
-  RunOptions options_;
+  SdlHostOptions options_;
   bool video_ = false;    // a video driver is running
   bool visible_ = false;  // and it shows windows to a person
   int scale_ = 1;

@@ -1,8 +1,9 @@
-// The glyph rasteriser both hosts share: FreeType's monochrome rendering of faces found through
-// fontconfig. The engine's two face names map to IPA Gothic and IPA Mincho; a face given as a
-// path (starting with '/') is opened as that font file.
+// The glyph rasteriser both hosts share: FreeType's monochrome rendering of the faces that
+// host/font_lookup.h finds for the engine's face names (IPA Gothic and IPA Mincho, or a font
+// file given as a path).
 #pragma once
 #include <memory>
+#include <string>
 
 #include "host/host.h"
 
@@ -22,8 +23,6 @@ class GlyphRasterizer {
   std::unique_ptr<Impl> impl_;
 };
 
-// The font file that a face name maps to ("" when fontconfig finds none).
-std::string fontFileForFace(std::string_view face);
 // What glyph pictures depend on: the FreeType version and, for the Gothic and Mincho faces, the
 // font file's name, size and CRC-32, one line each. Golden pictures are kept with it.
 std::string rasterizerFingerprint();

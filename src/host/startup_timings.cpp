@@ -1,4 +1,4 @@
-#include "core/startup_timings.h"
+#include "host/startup_timings.h"
 
 #include <sys/resource.h>
 #include <time.h>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-namespace pendrelo {
+namespace pendrelo::host {
 namespace {
 
 // Field 22 of /proc/self/stat, in clock ticks after boot. The command name (field 2) may hold
@@ -53,4 +53,4 @@ void noteStartupStep(std::string_view step) {
                processCpuMs(), static_cast<int>(step.size()), step.data());
 }
 
-}  // namespace pendrelo
+}  // namespace pendrelo::host

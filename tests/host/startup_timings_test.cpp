@@ -1,11 +1,11 @@
-#include "core/startup_timings.h"
+#include "host/startup_timings.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
-namespace pendrelo {
+namespace pendrelo::host {
 namespace {
 
 TEST(StartupTimings, AgeCountsFromTheProcessStartAndGrowsWithTheWallClock) {
@@ -32,4 +32,4 @@ TEST(StartupTimings, ProcessorTimeGrowsWithWorkNotWithSleep) {
 }
 
 }  // namespace
-}  // namespace pendrelo
+}  // namespace pendrelo::host

@@ -1,4 +1,4 @@
-#include "platform/atomic_file.h"
+#include "host/atomic_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 
 #include "support/temp_folder.h"
 
-namespace pendrelo {
+namespace pendrelo::host {
 namespace {
 
 using testing::readBytes;
@@ -140,4 +140,4 @@ TEST(AtomicFile, ReadPrefixTakesAStreamThatReportsNoSize) {
 }
 
 }  // namespace
-}  // namespace pendrelo
+}  // namespace pendrelo::host

@@ -3,7 +3,7 @@
 #pragma once
 #include <string_view>
 
-namespace pendrelo {
+namespace pendrelo::host {
 
 // Milliseconds since the process started (the kernel keeps that start in 10 ms ticks, so
 // this may be up to 10 ms too long, never too short); negative when it cannot be read.
@@ -16,4 +16,4 @@ double processCpuMs();
 // Prints "pendrelo: timings: <age> ms (cpu <time> ms)  <step>" on stderr.
 void noteStartupStep(std::string_view step);
 
-}  // namespace pendrelo
+}  // namespace pendrelo::host

@@ -1,4 +1,4 @@
-#include "platform/atomic_file.h"
+#include "host/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace pendrelo {
+namespace pendrelo::host {
 namespace {
 
 // Owns one file descriptor.
@@ -119,4 +119,4 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-}  // namespace pendrelo
+}  // namespace pendrelo::host
