@@ -29,8 +29,8 @@ enum class WriteStep : uint8_t {
 struct WriteFault {
   WriteStep step = WriteStep::None;
   int error = ENOSPC;
-  int64_t afterBytes = 0;        // Write: how many bytes land before the failure
-  std::string fileName;          // empty: every file; else only a target of this name
+  int64_t afterBytes = 0;  // Write: how many bytes land before the failure
+  std::string fileName;    // empty: every file; else only a target of this name
   std::function<void()> onReach;
 
   // A disk that fills up once `bytes` of the file have been written.
@@ -56,7 +56,8 @@ enum class PrefixReadResult { Ok, Missing, CannotOpen, Failed };
 // Reads at most `maxBytes` bytes of a file from its start (the whole file when smaller).
 // Missing: the file does not exist; CannotOpen: it exists but cannot be opened; Failed: a read
 // failed (`out` then holds what was read before the failure).
-PrefixReadResult readFilePrefix(const std::string& path, size_t maxBytes, std::vector<uint8_t>& out);
+PrefixReadResult readFilePrefix(const std::string& path, size_t maxBytes,
+                                std::vector<uint8_t>& out);
 
 bool folderExists(const std::string& path);
 bool fileExists(const std::string& path);

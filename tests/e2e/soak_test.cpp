@@ -1,9 +1,10 @@
 // The soak: the demo played over and over in one engine, headless. Each loop watches the opening
 // movie, opens the configuration screen, plays the story with a look at the log, saves at the
-// choice, reads the letter, then loads that save from the title and lights the lamp — every
-// transition of the demo on the way. Across the loops nothing may be reported, the heap may not
-// grow once the first loop has warmed the caches, and every picture looked at in loop 1 must look
-// the same in every later loop. CTest runs a few loops; bench/soak.sh runs ten virtual hours.
+// choice, reads the letter, then loads that save from the title, lights the lamp and replays the
+// dawn from the extras — every transition of the demo on the way. Across the loops nothing may be
+// reported, the heap may not grow once the first loop has warmed the caches, and every picture
+// looked at in loop 1 must look the same in every later loop. CTest runs a few loops; bench/soak.sh
+// runs ten virtual hours.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
@@ -26,7 +27,7 @@ namespace {
 
 constexpr int kCtestLoops = 4;
 constexpr int kMovieWord = 6;
-constexpr size_t kMarksPerLoop = 24;
+constexpr size_t kMarksPerLoop = 27;  // loop 0 has no extras before its movie: three fewer
 constexpr size_t kHeapSlack = 64 * 1024;
 
 // Where the story stands at each mark: block, label and w[3] (1 the letter, 2 the lamp). The
@@ -36,27 +37,18 @@ struct Place {
   bool picture;
 };
 const std::map<std::string, Place> kPlaces = {
-    {"movie", {5, 0, 2, true}},
-    {"title", {5, 0, 2, true}},
-    {"config", {4, 0, 2, true}},
-    {"config-dragged", {4, 0, 2, true}},
-    {"harbour", {48, 0, 0, true}},
-    {"mio", {48, 0, 0, true}},
-    {"log", {48, 0, 0, true}},
-    {"crossfade", {48, 1, 0, true}},
-    {"choice", {48, 1, 0, true}},
-    {"save-screen", {3, 2, 0, false}},
-    {"choice-after-save", {48, 1, 0, true}},
-    {"letter", {48, 2, 1, true}},
-    {"letter-scroll", {48, 2, 1, true}},
-    {"mosaic", {48, 4, 1, true}},
-    {"dawn", {48, 4, 1, true}},
-    {"end", {48, 4, 1, true}},
-    {"title-again", {5, 0, 1, true}},
-    {"load-screen", {2, 2, 1, false}},
-    {"loaded", {48, 1, 0, true}},
-    {"rule", {48, 3, 2, true}},
-    {"lamp", {48, 3, 2, true}},
+    {"extras", {6, 0, 2, true}},         {"replay", {48, 4, 2, true}},
+    {"extras-again", {6, 0, 2, true}},   {"movie", {5, 0, 2, true}},
+    {"title", {5, 0, 2, true}},          {"config", {4, 0, 2, true}},
+    {"config-dragged", {4, 0, 2, true}}, {"harbour", {48, 0, 0, true}},
+    {"mio", {48, 0, 0, true}},           {"log", {48, 0, 0, true}},
+    {"crossfade", {48, 1, 0, true}},     {"choice", {48, 1, 0, true}},
+    {"save-screen", {3, 2, 0, false}},   {"choice-after-save", {48, 1, 0, true}},
+    {"letter", {48, 2, 1, true}},        {"letter-scroll", {48, 2, 1, true}},
+    {"mosaic", {48, 4, 1, true}},        {"dawn", {48, 4, 1, true}},
+    {"end", {48, 4, 1, true}},           {"title-again", {5, 0, 1, true}},
+    {"load-screen", {2, 2, 1, false}},   {"loaded", {48, 1, 0, true}},
+    {"rule", {48, 3, 2, true}},          {"lamp", {48, 3, 2, true}},
     {"dawn-again", {48, 4, 2, true}},
 };  // the title plays the opening movie while this word is 0
 
@@ -73,6 +65,7 @@ class SoakScript {
   // One loop from `start`, the click that ended the previous story (0: the start of the run).
   // The first loop of a run also gives the traveller's name. Returns the loop's last click.
   uint32_t loop(uint32_t start, int n, bool first) {
+    if (!first) start = extras(start, n);
     mark(start + 1500, n, "movie");
     at(start + 2000, "click 400 300");  // skips the movie
     mark(start + 3000, n, "title");
@@ -121,6 +114,19 @@ class SoakScript {
     at(t + 35200, "click 400 300");
     mark(t + 39000, n, "choice-after-save");
     return t + 39200;
+  }
+
+  // The title's おまけ: the dawn is replayed from the extras (its scene flag fades it out and
+  // ends it), then もどる goes to the title, which plays the movie again.
+  uint32_t extras(uint32_t t, int n) {
+    at(t + 4000, "click 660 569");
+    mark(t + 5500, n, "extras");
+    at(t + 6000, "click 400 275");
+    mark(t + 9800, n, "replay");
+    at(t + 10000, "click 400 300");
+    mark(t + 14000, n, "extras-again");
+    at(t + 14200, "click 400 455");
+    return t + 14200;
   }
 
   // The letter rises through the screen, the mosaic brings the dawn; returns the last click.
@@ -276,11 +282,12 @@ TEST(Soak, LoopsOfTheDemoKeepTheirPicturesAndTheHeapAndReportNothing) {
   }
   EXPECT_TRUE(engine.st.shell.reports.empty())
       << (soak.reportsAt.empty() ? "after the last mark" : "first seen at " + soak.reportsAt[0]);
-  EXPECT_EQ(soak.marks, static_cast<size_t>(p.loops + 1) * kMarksPerLoop);  // all reached
+  EXPECT_EQ(soak.marks, static_cast<size_t>(p.loops + 1) * kMarksPerLoop - 3);  // all reached
   std::string misplaced;
   for (const std::string& m : soak.misplaced) misplaced += m + "\n";
   EXPECT_TRUE(soak.misplaced.empty()) << misplaced;
-  EXPECT_EQ(soak.firstPictures.size(), 20u);
+  EXPECT_EQ(soak.firstPictures.size(), kMarksPerLoop - 4);  // not the heap, the rewind, the
+                                                            // save and load screens
   EXPECT_TRUE(soak.differing.empty())
       << soak.differing.size() << " pictures differ, first " << soak.differing.front();
   ASSERT_EQ(std::count(soak.heap.begin(), soak.heap.end(), size_t{0}), 0);  // all sampled
