@@ -33,11 +33,25 @@ class Fd {
 
 constexpr size_t kWriteChunk = 64 * 1024;
 
-// Writes the data; with a fault, only its first bytes and then fails as a full disk would.
-bool writeAll(int fd, std::span<const uint8_t> data, const WriteFault* fault) {
-  const bool faulty = fault && fault->failAfterBytes >= 0;
-  const size_t limit =
-      faulty ? std::min(data.size(), static_cast<size_t>(fault->failAfterBytes)) : data.size();
+std::string fileNameOf(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the injected fault is aimed at this step of writing `path`.
+bool aimedAt(const WriteFault* fault, WriteStep step, const std::string& path) {
+  return fault && fault->step == step &&
+         (fault->fileName.empty() || fault->fileName == fileNameOf(path));
+}
+
+// Makes the step fail as the fault says; always false, for the caller's result.
+bool strike(const WriteFault& fault) {
+  if (fault.onReach) fault.onReach();
+  errno = fault.error;
+  return false;
+}
+
+bool writeAll(int fd, std::span<const uint8_t> data, size_t limit) {
   size_t done = 0;
   while (done < limit) {
     const ssize_t n = ::write(fd, data.data() + done, std::min(kWriteChunk, limit - done));
@@ -45,10 +59,19 @@ bool writeAll(int fd, std::span<const uint8_t> data, const WriteFault* fault) {
     if (n <= 0) return false;
     done += static_cast<size_t>(n);
   }
-  if (!faulty) return true;
-  if (fault->onReach) fault->onReach();
-  errno = ENOSPC;
-  return false;
+  return true;
+}
+
+// Writes and flushes the data; with a fault aimed here, only its first bytes before failing.
+bool writeAndFlush(int fd, std::span<const uint8_t> data, const std::string& path,
+                   const WriteFault* fault) {
+  if (aimedAt(fault, WriteStep::Write, path)) {
+    const auto landed = static_cast<size_t>(std::max<int64_t>(fault->afterBytes, 0));
+    return writeAll(fd, data, std::min(data.size(), landed)) && strike(*fault);
+  }
+  if (!writeAll(fd, data, data.size())) return false;
+  if (aimedAt(fault, WriteStep::Flush, path)) return strike(*fault);
+  return ::fsync(fd) == 0;
 }
 
 std::string parentFolder(const std::string& path) {
@@ -57,10 +80,24 @@ std::string parentFolder(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes the rename itself durable; a failure here leaves a complete file either way.
-void syncFolder(const std::string& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.ok()) ::fsync(dir.get());
+// Makes the rename itself durable. A folder that cannot be opened or that its file system
+// cannot sync is no fault of this write; a device error or a full disk here is: the rename
+// might not survive a power cut, so the caller hears of it.
+bool syncFolder(const std::string& path, const WriteFault* fault) {
+  if (aimedAt(fault, WriteStep::FolderSync, path)) return strike(*fault);
+  Fd dir(::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.ok() || ::fsync(dir.get()) == 0) return true;
+  return errno != EIO && errno != ENOSPC && errno != EDQUOT;
+}
+
+bool closeFile(Fd& fd, const std::string& path, const WriteFault* fault) {
+  const bool closed = fd.reset();
+  return aimedAt(fault, WriteStep::Close, path) ? strike(*fault) : closed;
+}
+
+bool renameFile(const std::string& from, const std::string& to, const WriteFault* fault) {
+  if (aimedAt(fault, WriteStep::Rename, to)) return strike(*fault);
+  return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
 }  // namespace
@@ -68,16 +105,21 @@ void syncFolder(const std::string& folder) {
 WriteResult writeFileAtomically(const std::string& path, std::span<const uint8_t> data,
                                 const WriteFault* fault) {
   const std::string temp = path + ".tmp";
+  if (aimedAt(fault, WriteStep::Create, path)) {
+    strike(*fault);
+    return WriteResult::CannotCreate;
+  }
   // Never through a link planted at the temporary name: it could point anywhere.
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
   if (!fd.ok()) return WriteResult::CannotCreate;
-  const bool written = writeAll(fd.get(), data, fault) && ::fsync(fd.get()) == 0;
-  if (!fd.reset() || !written || ::rename(temp.c_str(), path.c_str()) != 0) {
+  const bool written = writeAndFlush(fd.get(), data, path, fault);
+  if (!closeFile(fd, path, fault) || !written || !renameFile(temp, path, fault)) {
+    const int error = errno;
     ::unlink(temp.c_str());
+    errno = error;
     return WriteResult::CannotWrite;
   }
-  syncFolder(parentFolder(path));
-  return WriteResult::Ok;
+  return syncFolder(path, fault) ? WriteResult::Ok : WriteResult::CannotWrite;
 }
 
 PrefixReadResult readFilePrefix(const std::string& path, size_t maxBytes,

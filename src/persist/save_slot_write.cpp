@@ -25,8 +25,7 @@ constexpr int kNewestWord = 246, kConfigWord = 247, kDayWord = 19;
 constexpr uint16_t kNewestPageMask = 0x03E0, kPageExistsMask = 0x4000;
 
 const WriteFault* writeFault(Engine& e) {
-  const WriteFault& f = e.st.platform.writeFault;
-  return f.failAfterBytes >= 0 ? &f : nullptr;
+  return &e.st.platform.writeFault;
 }
 
 // The page as it stands, or a new one. A page that exists but cannot be read whole is kept

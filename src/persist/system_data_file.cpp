@@ -64,9 +64,8 @@ SystemDataRead systemDataReadFile(Engine& e) {
 
 WriteResult systemDataWriteFile(Engine& e) {
   if (e.st.platform.saveFolder.empty()) return WriteResult::CannotCreate;
-  const WriteFault& fault = e.st.platform.writeFault;
   return writeFileAtomically(systemDataPath(e), systemDataImage(e.st.vm.scenarioWords),
-                             fault.failAfterBytes >= 0 ? &fault : nullptr);
+                             &e.st.platform.writeFault);
 }
 
 void placementLoad(Engine& e, int screenWidth, int screenHeight) {

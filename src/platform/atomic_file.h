@@ -12,5 +12,6 @@ using host::readFilePrefix;
 using host::WriteFault;
 using host::writeFileAtomically;
 using host::WriteResult;
+using host::WriteStep;
 
 }  // namespace pendrelo

@@ -20,7 +20,7 @@ struct PlatformState {
 
   std::vector<std::string> opened;  // what was handed to the desktop's opener, in order
 
-  WriteFault writeFault;  // tests make the engine's file writes fail here
+  WriteFault writeFault;  // tests make the engine's player-file writes fail here
 };
 
 }  // namespace pendrelo

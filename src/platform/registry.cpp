@@ -65,8 +65,7 @@ void settingsLoad(Engine& e) {
 
 bool settingsFlush(Engine& e) {
   PlatformState& p = e.st.platform;
-  const WriteFault* fault = p.writeFault.failAfterBytes >= 0 ? &p.writeFault : nullptr;
-  return hiveFlush(p.userHive, HiveRoot::CurrentUser, fault);
+  return hiveFlush(p.userHive, HiveRoot::CurrentUser, &p.writeFault);
 }
 
 }  // namespace pendrelo

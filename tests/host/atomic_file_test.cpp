@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
 
+#include "support/kill_point.h"
 #include "support/temp_folder.h"
 
 namespace pendrelo::host {
@@ -39,7 +38,7 @@ TEST(AtomicFile, FailureAtAnyPointKeepsThePreviousFile) {
   const auto previous = pattern(262440, 3);
   writeBytes(file, previous);
   for (int64_t after : {0, 1, 65536, 100000, 262439, 262440}) {
-    WriteFault fault{after, {}};
+    const WriteFault fault = WriteFault::fullDiskAfter(after);
     EXPECT_EQ(writeFileAtomically(file, pattern(262440, 4), &fault), WriteResult::CannotWrite)
         << after;
     EXPECT_EQ(readBytes(file), previous) << after;
@@ -57,28 +56,11 @@ TEST(AtomicFile, ProcessKilledMidWriteKeepsThePreviousFile) {
   const std::string file = dir / "data.bin";
   const auto previous = pattern(262440, 5);
   writeBytes(file, previous);
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    // Half the new file is on its way when the parent kills this process.
-    WriteFault fault{131072, [&] {
-                       const char byte = 1;
-                       (void)!write(ready[1], &byte, 1);
-                       for (;;) pause();
-                     }};
+  // Half the new file is on its way when the process dies.
+  EXPECT_TRUE(testing::killWhenReached([&](const testing::KillPoint& reached) {
+    const WriteFault fault = WriteFault::fullDiskAfter(131072, reached);
     writeFileAtomically(file, pattern(262440, 6), &fault);
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(ready[0]);
-  close(ready[1]);
-  EXPECT_TRUE(WIFSIGNALED(status));
+  }));
   EXPECT_EQ(readBytes(file), previous);
   // A later save over the stale temporary file succeeds.
   ASSERT_EQ(writeFileAtomically(file, pattern(1000, 7)), WriteResult::Ok);

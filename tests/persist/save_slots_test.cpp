@@ -2,9 +2,6 @@
 // pages a player may have (short, empty, random, fields out of range) and a process killed in
 // the middle of a save.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <random>
 
@@ -18,6 +15,7 @@
 #include "platform/atomic_file.h"
 #include "platform/registry.h"
 #include "support/engine_fixture.h"
+#include "support/kill_point.h"
 #include "support/scenario_files.h"
 #include "support/temp_folder.h"
 #include "vm/assembler.h"
@@ -273,7 +271,7 @@ TEST(SaveSlots, AFullDiskLeavesThePreviousPageAndWarns) {
   Saving s;
   s.save(0, 1);
   const auto previous = readBytes(s.page(0));
-  s.e.st.platform.writeFault = WriteFault{4096, nullptr};
+  s.e.st.platform.writeFault = WriteFault::fullDiskAfter(4096);
   s.e.st.vm.scenarioWords[4] = 9;
   s.save(0, 2);
   EXPECT_EQ(readBytes(s.page(0)), previous);
@@ -281,34 +279,15 @@ TEST(SaveSlots, AFullDiskLeavesThePreviousPageAndWarns) {
   EXPECT_EQ(s.e.st.shell.reports.back().code, 4);
 }
 
-// A child process saves into slot 3 and is killed when `killAt` bytes of the page are written.
+// A child process saves into slot 3 and is killed when `killAt` bytes of the page are written
+// (the system data and the settings, written first, go through).
 void killDuringSave(Saving& s, int64_t killAt) {
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  EXPECT_TRUE(testing::killWhenReached([&](const testing::KillPoint& reached) {
     s.e.st.vm.scenarioWords[4] = 99;
-    // The system data and the settings are written first and fail here harmlessly; the kill
-    // comes while the page's temporary file is being written.
-    const std::string temp = s.page(0) + ".tmp";
-    s.e.st.platform.writeFault = WriteFault{killAt, [&] {
-                                              if (!fileExists(temp)) return;
-                                              const char byte = 1;
-                                              (void)!write(ready[1], &byte, 1);
-                                              for (;;) pause();
-                                            }};
+    s.e.st.platform.writeFault = WriteFault::fullDiskAfter(killAt, reached);
+    s.e.st.platform.writeFault.fileName = "SAVE01.DAT";
     s.save(0, 3);
-    _exit(0);
-  }
-  char byte = 0;
-  EXPECT_EQ(read(ready[0], &byte, 1), 1);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(ready[0]);
-  close(ready[1]);
-  EXPECT_TRUE(WIFSIGNALED(status));
+  }));
 }
 
 TEST(SaveSlots, AKillAtAnyPointOfASaveLeavesTheWholePreviousPage) {

@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "base/sjis.h"
 #include "persist/config_table.h"
@@ -10,6 +7,7 @@
 #include "platform/registry.h"
 #include "platform/settings_store.h"
 #include "support/engine_fixture.h"
+#include "support/kill_point.h"
 #include "support/temp_folder.h"
 
 namespace pendrelo {
@@ -158,12 +156,12 @@ TEST(SystemData, FailedWriteKeepsThePreviousFilesAndWarns) {
     const auto previousHive = readBytes(s.userHive());
     s.e.st.vm.scenarioWords[200] = 2;
     s.e.st.persist.config.speed = 9;
-    s.e.st.platform.writeFault.failAfterBytes = after;
+    s.e.st.platform.writeFault = WriteFault::fullDiskAfter(after);
     EXPECT_FALSE(systemDataSave(s.e));
     EXPECT_EQ(s.warnings(), std::vector<int>{4}) << after;
     EXPECT_EQ(readBytes(s.saveFile()), previousSave) << after;
     EXPECT_EQ(readBytes(s.userHive()), previousHive) << after;
-    s.e.st.platform.writeFault.failAfterBytes = -1;
+    s.e.st.platform.writeFault = {};
     EXPECT_TRUE(systemDataSave(s.e));  // the next save succeeds with everything
     EXPECT_EQ(readBytes(s.saveFile())[200], 2);
   }
@@ -183,29 +181,12 @@ TEST(SystemData, KilledDuringTheSaveLeavesThePreviousFiles) {
   ASSERT_TRUE(systemDataSave(s.e));
   const auto previousSave = readBytes(s.saveFile());
   const auto previousHive = readBytes(s.userHive());
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
+  EXPECT_TRUE(testing::killWhenReached([&](const testing::KillPoint& reached) {
     s.e.st.vm.scenarioWords[200] = 2;
     s.e.st.persist.config.speed = 9;
-    s.e.st.platform.writeFault = WriteFault{100000, [&] {
-                                              const char byte = 1;
-                                              (void)!write(ready[1], &byte, 1);
-                                              for (;;) pause();
-                                            }};
+    s.e.st.platform.writeFault = WriteFault::fullDiskAfter(100000, reached);
     systemDataSave(s.e);
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  kill(child, SIGKILL);
-  int status = 0;
-  waitpid(child, &status, 0);
-  close(ready[0]);
-  close(ready[1]);
-  EXPECT_TRUE(WIFSIGNALED(status));
+  }));
   EXPECT_EQ(readBytes(s.saveFile()), previousSave);
   EXPECT_EQ(readBytes(s.userHive()), previousHive);
 }

@@ -52,7 +52,7 @@ TEST(SettingsStore, FailedFlushKeepsThePreviousFileAndStaysDirty) {
   ASSERT_TRUE(hiveFlush(hive, HiveRoot::CurrentUser));
   const auto previous = readBytes(file);
   hiveWriteDword(hive, kKey, "speed", 2);
-  WriteFault fault{20, {}};
+  const WriteFault fault = WriteFault::fullDiskAfter(20);
   EXPECT_FALSE(hiveFlush(hive, HiveRoot::CurrentUser, &fault));
   EXPECT_EQ(readBytes(file), previous);
   EXPECT_TRUE(hive.dirty);
