@@ -230,6 +230,9 @@ class Host {
   virtual std::string takeTypedText() = 0;
   // The composition the input method shows now (UTF-8), empty when none.
   virtual std::string composition() = 0;
+  // Where the typed text stands in the picture, so the input method shows its composition and
+  // candidates there; called again whenever the caret moves while text input is on.
+  virtual void setTextInputArea(Rect /*area*/) {}
 
   // --- processes, folders, system ----------------------------------------------------------
   // The single-instance lock of this home: tries for at most timeoutMs; held until exit.
