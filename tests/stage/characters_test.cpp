@@ -270,6 +270,21 @@ TEST_F(Characters, RunningMotionsReachTheirTargetsOrJumpThereOnASkip) {
   EXPECT_EQ(screenAt(650, 450), (std::vector<uint8_t>{0, 0, 255}));
 }
 
+// Over a movie skipping does not pass the stage's time: motions and flashes run it whole.
+TEST_F(Characters, OverAMovieSkippingLeavesMotionsAndFlashesTheirTime) {
+  showCharacter(e, request(30, 0, 0, 1));
+  e.st.movie.moviePlaying = true;
+  e.st.input.ctrl_skip = true;
+  setMotion(e, 1, false, 300, 0, 5, 0);  // 250 ms
+  uint32_t start = e.host.nowMs();
+  runMotions(e);
+  EXPECT_GE(e.host.nowMs() - start, 250u);
+  EXPECT_EQ(slotPosition(e, 0).x, 300);
+  start = e.host.nowMs();
+  flashCharacter(e, 1, 1);
+  EXPECT_GE(e.host.nowMs() - start, 700u);
+}
+
 TEST_F(Characters, FlashEndsWithTheSlotsOwnPicture) {
   showCharacter(e, request(30, 0, 0, 1));
   const uint8_t* own = e.st.stage.slotPictures[0].surface.pixels;
