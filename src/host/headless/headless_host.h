@@ -160,6 +160,8 @@ class HeadlessHost : public Host {
   MovieDriver& movieDriver() { return movie_; }
   // The game's last presented picture, top row first, B,G,R (the movie's layer excluded).
   const std::vector<uint8_t>& gameFrame() const { return frame_; }
+  // The part of the game's picture shown over a movie (empty: none).
+  Rect overMovie() const { return overMovie_; }
 
  private:
   void advance(uint32_t ms);
