@@ -24,30 +24,28 @@ Pictures& pics() {
   return p;
 }
 
-void frameCase(const std::string& name, std::function<void()> op) {
-  compare(
-      name, false, "",
-      [op] {
-        op();
-        benchmark::ClobberMemory();
-      },
-      nullptr, kFrameBytes);
-}
-
 void registerAll() {
   Pictures& p = pics();
-  frameCase("scroll frame (800 x 1800 picture)", [&p] {
-    static int32_t y = 0;
-    y = (y + 4) % (kTallH - kH);
-    blit(p.dest.s, Point{0, 0}, p.tall.s, Rect{0, y, kW, y + kH}, kModeCopy);
-    blit(p.window.s, Point{0, 0}, p.dest.s, wholeRect(p.dest.s), kModeCopy);
-  });
-  frameCase("mosaic frame (blocks of 16)", [&p] { mosaicFrame(p.screen.s, p.dest.s, 16); });
-  frameCase("mosaic frame (blocks of 3)", [&p] { mosaicFrame(p.screen.s, p.dest.s, 3); });
-  frameCase("noise frame (radius 8)", [&p] {
-    static uint32_t seed = 1;
-    noiseFrame(p.screen.s, p.dest.s, 8, ++seed);
-  });
+  frameCase(
+      "scroll frame (800 x 1800 picture)",
+      [&p] {
+        static int32_t y = 0;
+        y = (y + 4) % (kTallH - kH);
+        blit(p.dest.s, Point{0, 0}, p.tall.s, Rect{0, y, kW, y + kH}, kModeCopy);
+        blit(p.window.s, Point{0, 0}, p.dest.s, wholeRect(p.dest.s), kModeCopy);
+      },
+      kFrameBytes);
+  frameCase(
+      "mosaic frame (blocks of 16)", [&p] { mosaicFrame(p.screen.s, p.dest.s, 16); }, kFrameBytes);
+  frameCase(
+      "mosaic frame (blocks of 3)", [&p] { mosaicFrame(p.screen.s, p.dest.s, 3); }, kFrameBytes);
+  frameCase(
+      "noise frame (radius 8)",
+      [&p] {
+        static uint32_t seed = 1;
+        noiseFrame(p.screen.s, p.dest.s, 8, ++seed);
+      },
+      kFrameBytes);
 }
 
 int verdict() {
@@ -68,9 +66,6 @@ int verdict() {
 }  // namespace pendrelo::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  pendrelo::bench::registerAll();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return pendrelo::bench::verdict() == 0 ? 0 : 1;
+  return pendrelo::bench::runBenchmarks(argc, argv, pendrelo::bench::registerAll,
+                                        pendrelo::bench::verdict);
 }

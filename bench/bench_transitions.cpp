@@ -85,60 +85,56 @@ Reference maskRef() {
 #endif
 }
 
-void frameCase(const std::string& name, Reference ref, std::function<void()> op, double touched) {
-  compare(
-      name, false, ref.name,
-      [op] {
-        op();
-        benchmark::ClobberMemory();
-      },
-      ref.run, static_cast<size_t>(touched * kFrameBytes));
+// A frame that touches `touched` frames' worth of bytes, beside its reference.
+void transitionFrame(const std::string& name, Reference ref, std::function<void()> op,
+                     double touched) {
+  frameCase(name, std::move(op), static_cast<size_t>(touched * kFrameBytes), ref.name, ref.run);
 }
 
 void registerAll() {
   Frames& f = frames();
   const FrameKernels& k = frameKernels();
   // Reads two pictures and writes one: memcpy of 1.5 frames touches as many bytes.
-  frameCase(
+  transitionFrame(
       "crossfade frame", crossfadeRef(),
       [&f, &k] {
         k.crossfade(f.dest.s.pixels, f.old.s.pixels, f.fresh.s.pixels, kFrameBytes, 128);
       },
       1.5);
-  frameCase(
+  transitionFrame(
       "hard mask frame (half over)", maskRef(),
       [&f, &k] {
         k.maskSelect(f.dest.s.pixels, f.fresh.s.pixels, f.mask.s.pixels, size_t{kW} * kH, 128);
       },
       1.5);
-  frameCase(
+  transitionFrame(
       "soft mask frame", maskRef(),
       [&f, &k] {
         k.softWeight(f.work.s.pixels, f.softMask.s.pixels, kFrameBytes, 200);
         k.weighted(f.dest.s.pixels, f.old.s.pixels, f.fresh.s.pixels, f.work.s.pixels, kFrameBytes);
       },
       2.5);
-  frameCase(
+  transitionFrame(
       "rotation frame (45 degrees)", {"", nullptr},
       [&f] {
         RotationStep step = rotationStep(500, 1000, 128);
         drawRotated(f.dest.s, f.old.s, step);
       },
       1.0);
-  frameCase(
+  transitionFrame(
       "zoom frame (3/4 size)", {"", nullptr},
       [&f] {
         stretchBox(f.dest.s, Rect{100, 75, 700, 525}, f.fresh.s);
       },
       1.0);
-  frameCase(
+  transitionFrame(
       "slide frame", {"", nullptr},
       [&f] {
         blit(f.dest.s, Point{-400, 0}, f.fresh.s, wholeRect(f.fresh.s), kModeCopy);
         blit(f.dest.s, Point{400, 0}, f.old.s, wholeRect(f.old.s), kModeCopy);
       },
       1.0);
-  frameCase(
+  transitionFrame(
       "blur crossfade frame (radius 25)", {"", nullptr},
       [&f, &k] {
         boxBlur(f.work.s, f.old.s, 25);
@@ -169,9 +165,6 @@ int verdict() {
 }  // namespace pendrelo::bench
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  pendrelo::bench::registerAll();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return pendrelo::bench::verdict() == 0 ? 0 : 1;
+  return pendrelo::bench::runBenchmarks(argc, argv, pendrelo::bench::registerAll,
+                                        pendrelo::bench::verdict);
 }

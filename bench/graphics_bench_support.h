@@ -114,6 +114,29 @@ inline void compare(const std::string& name, bool gated, const std::string& pixm
       ->MinTime(0.3);
 }
 
+// A whole-frame operation timed beside memcpy of `destBytes` and, when given, pixman's nearest
+// operation; reported, its gate being the program's own verdict.
+inline void frameCase(const std::string& name, std::function<void()> op, size_t destBytes,
+                      const std::string& pixmanName = "", std::function<void()> pixmanOp = {}) {
+  compare(
+      name, false, pixmanName,
+      [op = std::move(op)] {
+        op();
+        benchmark::ClobberMemory();
+      },
+      std::move(pixmanOp), destBytes);
+}
+
+// The main of a benchmark program: runs what registerAll registered, then the verdict (the
+// number of failed gates) decides the exit code.
+inline int runBenchmarks(int argc, char** argv, void (*registerAll)(), int (*verdict)()) {
+  benchmark::Initialize(&argc, argv);
+  registerAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return verdict() == 0 ? 0 : 1;
+}
+
 // Prints every ratio and the verdict of the gated paths: at least as fast as pixman's nearest
 // operation and within 3x of memcpy of the destination bytes.
 inline int printSummary() {
@@ -135,11 +158,7 @@ inline int printSummary() {
 
 }  // namespace pendrelo::bench
 
-#define PENDRELO_BENCH_MAIN                              \
-  int main(int argc, char** argv) {                      \
-    benchmark::Initialize(&argc, argv);                  \
-    registerAll();                                       \
-    benchmark::RunSpecifiedBenchmarks();                 \
-    benchmark::Shutdown();                               \
-    return pendrelo::bench::printSummary() == 0 ? 0 : 1; \
+#define PENDRELO_BENCH_MAIN                                                                        \
+  int main(int argc, char** argv) {                                                                \
+    return pendrelo::bench::runBenchmarks(argc, argv, registerAll, pendrelo::bench::printSummary); \
   }

@@ -1,13 +1,13 @@
 #include "synth.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+
+#include "tools/vorbis/vorbis_encode.h"
 
 namespace demo {
 
@@ -49,70 +49,22 @@ void addNoise(Track& t, double startSec, double lengthSec, double cutoff, float 
   }
 }
 
-namespace {
-
-void writePage(std::FILE* f, const ogg_page& page) {
-  std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), f);
-  std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), f);
-}
-
-}  // namespace
-
 bool writeOgg(const std::string& path, const Track& left, const Track* right) {
+  pendrelo::vorbis::EncodeSettings settings;
+  settings.channels = right ? 2 : 1;
+  settings.rate = kRate;
+  settings.quality = 0.3f;
+  settings.serial = 7;
+  const size_t frames = std::max(left.s.size(), right ? right->s.size() : 0);
+  const std::vector<uint8_t> ogg =
+      pendrelo::vorbis::encode(settings, frames, [&](size_t frame, int channel) {
+        const Track& t = channel == 0 ? left : *right;
+        return std::clamp(frame < t.s.size() ? t.s[frame] : 0.0f, -1.0f, 1.0f);
+      });
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const int channels = right ? 2 : 1;
-  vorbis_info info;
-  vorbis_info_init(&info);
-  vorbis_encode_init_vbr(&info, channels, kRate, 0.3f);
-  vorbis_comment comment;
-  vorbis_comment_init(&comment);
-  vorbis_dsp_state dsp;
-  vorbis_analysis_init(&dsp, &info);
-  vorbis_block block;
-  vorbis_block_init(&dsp, &block);
-  ogg_stream_state stream;
-  ogg_stream_init(&stream, 7);
-  ogg_packet h1, h2, h3;
-  vorbis_analysis_headerout(&dsp, &comment, &h1, &h2, &h3);
-  ogg_stream_packetin(&stream, &h1);
-  ogg_stream_packetin(&stream, &h2);
-  ogg_stream_packetin(&stream, &h3);
-  ogg_page page;
-  while (ogg_stream_flush(&stream, &page) != 0) writePage(f, page);
-  const size_t frames = std::max(left.s.size(), right ? right->s.size() : 0);
-  for (size_t at = 0;; at += 4096) {
-    const size_t n = at < frames ? std::min<size_t>(4096, frames - at) : 0;
-    if (n > 0) {
-      float** buf = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-      for (size_t i = 0; i < n; ++i) {
-        auto sample = [&](const Track& t) {
-          float v = at + i < t.s.size() ? t.s[at + i] : 0.0f;
-          return std::clamp(v, -1.0f, 1.0f);
-        };
-        buf[0][i] = sample(left);
-        if (right) buf[1][i] = sample(*right);
-      }
-    }
-    vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-      vorbis_analysis(&block, nullptr);
-      vorbis_bitrate_addblock(&block);
-      ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
-        ogg_stream_packetin(&stream, &packet);
-        while (ogg_stream_pageout(&stream, &page) != 0) writePage(f, page);
-      }
-    }
-    if (n == 0) break;
-  }
-  while (ogg_stream_flush(&stream, &page) != 0) writePage(f, page);
-  ogg_stream_clear(&stream);
-  vorbis_block_clear(&block);
-  vorbis_dsp_clear(&dsp);
-  vorbis_comment_clear(&comment);
-  vorbis_info_clear(&info);
-  return std::fclose(f) == 0;
+  const bool written = std::fwrite(ogg.data(), 1, ogg.size(), f) == ogg.size();
+  return std::fclose(f) == 0 && written;
 }
 
 bool readWavAs44k(const std::string& path, Track& out) {

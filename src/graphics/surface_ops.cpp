@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "graphics/blur_rows.h"
 #include "graphics/clip.h"
 #include "graphics/pixel_rules.h"
 #include "graphics/primitives.h"
@@ -75,48 +76,6 @@ bool anyAlpha(const Surface& s, int32_t y, int32_t left, int32_t right) {
     if (*p != 0) return true;
   }
   return false;
-}
-
-// One line of the blur with the channels side by side: independent running sums the processor
-// overlaps. Up to radius 128 no sum can reach the 16-bit limit, so this equals the line-by-
-// channel form below exactly.
-template <int kChannels>
-void blurLineInterleaved(uint8_t* out, const uint8_t* in, int width, int radius) {
-  uint32_t scale = 65535u / (2u * static_cast<uint32_t>(radius));
-  uint32_t sum[kChannels] = {};
-  for (int i = 0; i < radius && i < width; ++i)
-    for (int c = 0; c < kChannels; ++c) sum[c] += in[i * kChannels + c];
-  for (int x = 0; x < width; ++x) {
-    if (x >= radius)
-      for (int c = 0; c < kChannels; ++c) sum[c] -= in[(x - radius) * kChannels + c];
-    if (x + radius < width - 1)
-      for (int c = 0; c < kChannels; ++c) sum[c] += in[(x + radius) * kChannels + c];
-    for (int c = 0; c < kChannels; ++c)
-      out[x * kChannels + c] = static_cast<uint8_t>((sum[c] * scale) >> 16);
-  }
-}
-
-// One line of the blur, channel by channel, from a copy of the source line.
-void blurLine(uint8_t* out, const uint8_t* in, int width, int channels, int bpp, int radius) {
-  constexpr int kMostInterleavedRadius = 128;
-  if (radius <= kMostInterleavedRadius && channels == bpp && (bpp == 3 || bpp == 4)) {
-    if (bpp == 3) return blurLineInterleaved<3>(out, in, width, radius);
-    return blurLineInterleaved<4>(out, in, width, radius);
-  }
-  uint32_t scale = 65535u / (2u * static_cast<uint32_t>(radius));
-  for (int c = 0; c < channels; ++c) {
-    uint32_t sum = 0;
-    for (int i = 0; i < radius && i < width; ++i)
-      sum = std::min<uint32_t>(sum + in[i * bpp + c], 65535);
-    for (int x = 0; x < width; ++x) {
-      if (x >= radius) {
-        uint32_t v = in[(x - radius) * bpp + c];
-        sum = sum > v ? sum - v : 0;
-      }
-      if (x + radius < width - 1) sum = std::min<uint32_t>(sum + in[(x + radius) * bpp + c], 65535);
-      out[x * bpp + c] = static_cast<uint8_t>((sum * scale) >> 16);
-    }
-  }
 }
 
 }  // namespace
@@ -240,12 +199,27 @@ bool boxBlur(const Surface& dest, const Surface& source, int radius) {
     if (dest.pixels != source.pixels) std::memcpy(dest.pixels, source.pixels, bytesOf(dest));
     return true;
   }
-  int bpp = dest.bytesPerPixel;
-  std::vector<uint8_t> line(static_cast<size_t>(dest.width) * bpp);
-  for (int32_t y = 0; y < dest.height; ++y) {
-    std::memcpy(line.data(), lineOf(source, y), line.size());
-    blurLine(lineOf(dest, y), line.data(), dest.width, bpp, bpp, radius);
+  const int bpp = dest.bytesPerPixel, width = dest.width;
+  // Blurring in place reads every line from a copy taken before it is written.
+  const bool inPlace = dest.pixels == source.pixels;
+  const size_t lineBytes = static_cast<size_t>(width) * bpp;
+  std::vector<uint8_t> copies(inPlace ? 2 * lineBytes : 0);
+  auto sourceLine = [&](int32_t y, int which) -> const uint8_t* {
+    if (!inPlace) return lineOf(source, y);
+    uint8_t* copy = copies.data() + static_cast<size_t>(which) * lineBytes;
+    std::memcpy(copy, lineOf(source, y), lineBytes);
+    return copy;
+  };
+  int32_t y = 0;
+  if (blurLinePairFits(width, radius)) {
+    for (; y + 1 < dest.height; y += 2) {
+      const uint8_t* a = sourceLine(y, 0);
+      const uint8_t* b = sourceLine(y + 1, 1);
+      blurLinePair(lineOf(dest, y), a, lineOf(dest, y + 1), b, width, bpp, radius);
+    }
   }
+  for (; y < dest.height; ++y)
+    blurLineReference(lineOf(dest, y), sourceLine(y, 0), width, bpp, radius);
   return true;
 }
 

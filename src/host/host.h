@@ -159,6 +159,10 @@ class Host {
   virtual bool takeInvalidRect(Rect& out) = 0;
   // Shows a rectangle of the 800 x 600 picture in the window (the paint handler's only call).
   virtual void present(const PictureView& picture, Rect rect) = 0;
+  // While a movie's layer covers the game, this rectangle of the presented picture shows above
+  // it (the game's message box asked over a movie); an empty rectangle gives the whole layer
+  // back to the movie.
+  virtual void showPictureOverMovie(Rect /*rect*/) {}
 
   // --- glyphs ------------------------------------------------------------------------------
   // Rasterises one character; false when the face or the character cannot be rendered. An
@@ -230,6 +234,9 @@ class Host {
   virtual std::string takeTypedText() = 0;
   // The composition the input method shows now (UTF-8), empty when none.
   virtual std::string composition() = 0;
+  // Where the typed text stands in the picture, so the input method shows its composition and
+  // candidates there; called again whenever the caret moves while text input is on.
+  virtual void setTextInputArea(Rect /*area*/) {}
 
   // --- processes, folders, system ----------------------------------------------------------
   // The single-instance lock of this home: tries for at most timeoutMs; held until exit.

@@ -161,7 +161,8 @@ void hideWindowsUntilInput(Engine& e) {
   in.hiddenUntilInput = false;
   e.st.shell.windows_hidden = 0;
   e.st.shell.pictureView = false;
-  if (fullScreen) showCursor(e, true);
+  // The pointer comes back in whichever mode the game is now: Alt+Return may have switched it.
+  if (fullScreen || e.st.shell.fullScreen) showCursor(e, true);
   presentScreen(e);
   redrawSystemButtons(e);
   restartAutoDeadline(e);

@@ -261,14 +261,17 @@ bool drawBox(Engine& e, std::string_view text, int kind) {
   // Over a movie the box stands on its own above the movie's layer.
   b.box_mode = e.st.movie.moviePlaying ? 3 : 2;
   presentBox(e);
+  if (b.box_mode == 3) e.host.showPictureOverMovie(b.box_rect);
   return true;
 }
 
 void removeBox(Engine& e) {
   MessageBoxState& b = box(e);
   if (b.box_mode == 0) return;
+  const bool overMovie = b.box_mode == 3;
   b.box_mode = 0;
   presentBox(e);
+  if (overMovie) e.host.showPictureOverMovie(Rect{});
 }
 
 }  // namespace

@@ -98,6 +98,26 @@ void runStageStep(Engine& e, bool animate) {
   if (h.stageUpdate != nullptr) h.stageUpdate(e);
 }
 
+bool movieHoldsSkipping(Engine& e) {
+  const ShellState& s = e.st.shell;
+  return e.st.movie.moviePlaying && !(s.demoSection && s.demoSkippable);
+}
+
+void requestMovieSkip(Engine& e) {
+  ShellState& s = e.st.shell;
+  if (!e.st.movie.moviePlaying || s.demoSection || s.runState != kRunning) return;
+  s.runState = kConfirming;
+  s.pendingRequest = kRequestSkipMovie;
+}
+
+bool takeMovieSkip(Engine& e) {
+  ShellState& s = e.st.shell;
+  if (s.runState != kMovieSkipConfirmed) return false;
+  s.runState = kRunning;
+  s.pendingRequest = kRequestQuit;
+  return true;
+}
+
 bool waitPass(Engine& e) {
   e.host.sleepMs(1);
   return pumpStep(e) != 0 && e.st.shell.runState != kEnding;

@@ -28,6 +28,16 @@ void stopVoice(Engine& e);
 void redrawSystemButtons(Engine& e);
 void runStageStep(Engine& e, bool animate);
 
+// Movies and the skip modes: only a movie of a skippable demo section gives way to skipping
+// (the section's own keys stop it); any other movie is skipped only through the question.
+bool movieHoldsSkipping(Engine& e);
+// Asks "skip the movie?" through the next pump step, as a right click on the movie does. A demo
+// section holds every question back (it would outlive the movie), so nothing is asked there.
+void requestMovieSkip(Engine& e);
+// The player confirmed skipping a movie that no movie command waits for: the wait that sees it
+// ends and takes it back, as the movie command would.
+bool takeMovieSkip(Engine& e);
+
 // One pass of a waiting loop: sleep 1 ms and one pump step. False: unwind (the game ends).
 bool waitPass(Engine& e);
 // One pump step; false when the game is ending or a system screen took over (the mark stays).

@@ -27,6 +27,10 @@ bool playingOnce(Engine& e, int channel) {
   return channelOnce || (h.effectsPlayingOnce != nullptr && h.effectsPlayingOnce(e));
 }
 
+bool movieSkipConfirmed(Engine& e) {
+  return e.st.shell.runState == kMovieSkipConfirmed;
+}
+
 // The right button with "mouse" 3 or 4 puts the game aside even while sound is awaited.
 void cancelAction(Engine& e) {
   if (!e.st.input.cancel_held) return;
@@ -44,7 +48,8 @@ int waitTenths(Engine& e, int n, bool clickEnds) {
   uint32_t deadline = last + static_cast<uint32_t>(n) * 100u;
   int full = 0;
   for (;;) {
-    if (skipping(e) || !waitPass(e) || takeInterrupt(e)) break;
+    if (skipping(e) && !movieHoldsSkipping(e)) break;
+    if (!waitPass(e) || takeInterrupt(e) || takeMovieSkip(e)) break;
     if (clickEnds && (in.click_flag || in.cancel_held || in.enter_held)) break;
     runStageStep(e, true);
     uint32_t now = e.host.nowMs();
@@ -66,21 +71,35 @@ void stampTime(Engine& e) {
 
 void waitSinceStamp(Engine& e, int n) {
   uint32_t deadline = e.st.input.time_stamp + static_cast<uint32_t>(n) * 100u;
+  bool asked = false;
   while (!reached(e.host.nowMs(), deadline)) {
-    if (skipping(e) || !waitPass(e)) return;
+    if (skipping(e)) {
+      if (!movieHoldsSkipping(e)) return;
+      // A movie that skipping cannot pass keeps the wait, and the player is asked once instead.
+      if (!asked) requestMovieSkip(e);
+      asked = true;
+    }
+    if (!waitPass(e) || takeMovieSkip(e)) return;
     runStageStep(e, true);
   }
 }
 
 void waitVoice(Engine& e, int channel, bool markDone) {
   InputState& in = e.st.input;
+  if (movieSkipConfirmed(e)) return;
   in.click_flag = false;
   in.soundWait = true;
+  bool asked = false;
   while (playingOnce(e, channel)) {
-    if (skipping(e)) break;
     bool advance = in.click_flag || in.enter_held || in.space_held || in.wheel == kWheelTowards;
-    if (e.st.persist.config.wwait == 0 && advance) break;
-    if (!waitPass(e) || takeInterrupt(e)) break;
+    if (skipping(e) || (e.st.persist.config.wwait == 0 && advance)) {
+      if (!e.st.movie.moviePlaying) break;
+      // Over a movie what would end the wait asks to skip the movie instead (once a wait).
+      if (!asked) requestMovieSkip(e);
+      asked = true;
+      in.click_flag = false;
+    }
+    if (!waitPass(e) || takeInterrupt(e) || takeMovieSkip(e)) break;
     runStageStep(e, true);
     cancelAction(e);
   }
@@ -96,6 +115,7 @@ void waitVoice(Engine& e, int channel, bool markDone) {
 void waitStream(Engine& e) {
   InputState& in = e.st.input;
   const InputHooks& h = in.hooks;
+  if (movieSkipConfirmed(e)) return;
   in.click_flag = false;
   in.soundWait = true;
   if (h.bgmClearLoop != nullptr) h.bgmClearLoop(e);

@@ -1,5 +1,6 @@
 // The typing dialog of the name entry, drawn over the screen in the game's picture: caption,
-// the two rules, the edit field with the input method's composition, "デフォルト" and "決定".
+// the two rules, the edit field with the input method's composition, "デフォルト" and "決定";
+// Return accepts a valid name, Escape cancels.
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "core/pump.h"
@@ -62,6 +63,8 @@ class NameDialog {
       if ((keyPressed(e_, vk::kReturn) || (in.click_flag && under == kAccept)) &&
           validTypedName(text_))
         return true;
+      // Escape closes the dialog as a cancel: the name stays as it was before the dialog.
+      if (keyPressed(e_, vk::kEscape)) return false;
       if (in.click_flag && under == kDefault) {
         text_.clear();  // the default name is the empty text
         selected_ = false;
@@ -153,6 +156,8 @@ class NameDialog {
     const int end = x + static_cast<int>(composing.size()) * 12;
     if (!composing.empty()) fillRect(s, Rect{x, at.y + 25, end, at.y + 26}, kBorder, kModeCopy);
     fillRect(s, Rect{end + 1, at.y, end + 3, at.y + 24}, kBorder, kModeCopy);
+    // The input method shows its own composition window where the typing goes on.
+    e_.host.setTextInputArea(Rect{x, at.y, end + 3, at.y + 24});
   }
 
   Engine& e_;

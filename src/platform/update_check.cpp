@@ -5,6 +5,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "core/reporters.h"
+#include "core/window_modes.h"
 #include "platform/registry.h"
 #include "platform/safe_open.h"
 #include "platform/version_file.h"
@@ -21,6 +22,23 @@ bool updateAddress(Engine& e, std::string& folder) {
   return true;
 }
 
+// The system's wait cursor while the window cannot answer; the cursor shown before comes back
+// before any notice.
+class WaitCursor {
+ public:
+  explicit WaitCursor(Engine& e) : e_(e), before_(e.st.shell.cursor) { setCursor(e, kCursorWait); }
+  ~WaitCursor() {
+    e_.st.shell.cursor = before_;
+    e_.host.setCursor(before_);
+  }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+
+ private:
+  Engine& e_;
+  host::CursorShape before_;
+};
+
 // One fetch of the version file; the notice for a failure is shown here.
 bool fetchVersionFile(Engine& e, const std::string& folder, std::string& body) {
   host::HttpRequest request;
@@ -29,7 +47,12 @@ bool fetchVersionFile(Engine& e, const std::string& folder, std::string& body) {
   request.maxBytes = kVersionFileMaxBytes;
   request.connectTimeoutMs = kUpdateConnectLimitMs;
   request.totalTimeoutMs = kUpdateTotalLimitMs;
-  switch (e.host.httpGet(request, body)) {
+  host::HttpResult fetched;
+  {
+    WaitCursor wait(e);
+    fetched = e.host.httpGet(request, body);
+  }
+  switch (fetched) {
     case host::HttpResult::Ok:
       return true;
     case host::HttpResult::NoConnection:

@@ -141,8 +141,8 @@ void fullScreenMenuStrip(Engine& e, bool atTop) {
     return;
   }
   bool choiceShown = in.choice.boxState == 0;
-  // No movie plays in this engine yet, so the skip mode always counts.
-  bool busy = in.skip_mode || in.leftDown || in.rightDown;
+  // Over a movie the skip mode does not keep the strip away.
+  bool busy = (in.skip_mode && !e.st.movie.moviePlaying) || in.leftDown || in.rightDown;
   if (atTop && !s.demoSection && s.windows_hidden == 0 && s.startMode == 0 &&
       e.st.graphics.displayState == 0 && (choiceShown || !busy)) {
     e.host.showMenuStrip(true);

@@ -11,10 +11,10 @@
 #include "input/message_box.h"
 #include "input/skip.h"
 #include "input/window_input.h"
+#include "movie/movie.h"
 #include "screens/system_buttons.h"
 #include "shell/screenshot.h"
 #include "shell/session.h"
-#include "movie/movie.h"
 #include "sound/sound.h"
 #include "text/log_view.h"
 
@@ -134,7 +134,8 @@ void onActivate(Engine& e) {
 }
 
 // While a movie plays its layer takes the pointer: a left press reaches the game as a click,
-// a right release asks to skip the movie. True when the message was the movie's.
+// a right release asks to skip the movie, a move may bring the full-screen menu strip. True
+// when the message was the movie's.
 bool movieLayerMouse(Engine& e, const host::Message& m) {
   if (!e.st.movie.moviePlaying) return false;
   switch (m.kind) {
@@ -144,9 +145,11 @@ bool movieLayerMouse(Engine& e, const host::Message& m) {
     case MsgKind::RButtonUp:
       movieRightClick(e);
       return true;
+    case MsgKind::MouseMove:
+      fullScreenMenuStrip(e, m.param != 0);
+      return true;
     case MsgKind::LButtonUp:
     case MsgKind::RButtonDown:
-    case MsgKind::MouseMove:
       return true;
     default:
       return false;

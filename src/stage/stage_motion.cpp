@@ -22,9 +22,14 @@ constexpr int kBlurRadius = 50;
 constexpr int kFlashSwaps = 7;
 constexpr int kFadeStepDivisor = 65536, kFadeStepScale = 1024;
 
+// Skipping passes the stage's own time only while no movie plays over it.
+bool skippingStage(Engine& e) {
+  return skipping(e) && !e.st.movie.moviePlaying;
+}
+
 // A skip, a confirmed movie skip, a system screen or the game's end cuts a stage loop short.
 bool loopCut(Engine& e) {
-  return skipping(e) || e.st.shell.runState == kMovieSkipConfirmed ||
+  return skippingStage(e) || e.st.shell.runState == kMovieSkipConfirmed ||
          e.st.shell.runState == kEnding || takeInterrupt(e);
 }
 
@@ -215,7 +220,7 @@ void flashCharacter(Engine& e, int tenths, int key) {
   if (!allocSurface(e, other, sp.surface.width, sp.surface.height, sp.surface.bytesPerPixel))
     return;
   clearSurface(other);
-  uint32_t each = static_cast<uint32_t>(tenths) * (skipping(e) ? 33u : 100u);
+  uint32_t each = static_cast<uint32_t>(tenths) * (skippingStage(e) ? 33u : 100u);
   int swaps = 0;
   while (swaps < kFlashSwaps) {
     std::swap(sp.surface, other);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "input_run.h"
+#include "rgb_shot.h"
 #include "support/ogg_encode.h"
 
 namespace pendrelo::testing {
@@ -72,6 +73,30 @@ TEST(MoviePlayback, ARightClickAsksToSkipNoLetsItRunYesEndsIt) {
     EXPECT_EQ(report["kind"], "confirm");
     EXPECT_EQ(report["text"], "ムービーをスキップしますか？");
   }
+}
+
+// The skip question stands above the movie's layer: while it is asked only the box's place
+// differs from the paused movie, which shows whole again once the question is answered.
+TEST(MoviePlayback, TheSkipQuestionShowsOverTheMovie) {
+  MovieRun r(
+      "800 rclick 400 300\n1000 shot HOME/asked.png\n1200 answer no\n"
+      "1201 shot HOME/answered.png\n");
+  ASSERT_EQ(r.run.result.exitCode, 0) << r.run.result.output;
+  const RgbShot asked = rgbShotOf(r.run.home + "/asked.png");
+  const RgbShot answered = rgbShotOf(r.run.home + "/answered.png");
+  ASSERT_FALSE(asked.rgb.empty() || answered.rgb.empty());
+  // "ムービーをスキップしますか？" (28 bytes) with Yes and No: (28 x 12 + 40) x (30 + 58 + 10)
+  // pixels, centred.
+  const int left = (800 - 376) / 2, top = (600 - 98) / 2, right = left + 376, bottom = top + 98;
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      if (asked.at(x, y) == answered.at(x, y)) continue;
+      (x >= left && x < right && y >= top && y < bottom ? inside : outside) += 1;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 376 * 98 / 2);
 }
 
 TEST(MoviePlayback, InADemoSectionAClickOrReturnStopsTheMovieAndASkippableSectionEnds) {

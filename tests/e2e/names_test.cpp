@@ -82,7 +82,7 @@ TEST(Names, TakenByTypedTextInTheDialog) {
   EXPECT_TRUE(r.shows("message.json", "ようこそ、ナギさん。"));
 }
 
-TEST(Names, TenthCharacterReplacesTheNinthAndHalfWidthTextIsRefused) {
+TEST(Names, TenthCharacterReplacesTheNinthHalfWidthTextIsRefusedAndEscapeCancelsTheDialog) {
   NameRun r("names_limits");
   std::string out;
   ASSERT_TRUE(r.assemble("name_entry.scn", out)) << out;
@@ -91,11 +91,15 @@ TEST(Names, TenthCharacterReplacesTheNinthAndHalfWidthTextIsRefused) {
   // The dialog refuses "ABC" ("決定" stays disabled), so the name stays as the clicks made it.
   script +=
       clicks(1200, {kCellGi, kKeyboardButton}) + "1450 text ABC\n" + clicks(1500, {kDialogAccept});
-  r.run(script + "1700 dump HOME/refused.json\n", {"--run-ms", "2500"});
+  // Escape leaves the dialog without taking its text; the screen then confirms the name.
+  script += "1700 dump HOME/refused.json\n1800 down Escape\n1810 up Escape\n" +
+            clicks(1900, {kConfirmButton}) + "2300 click 400 300\n";
+  r.run(script, {"--run-ms", "3500"});
   const nlohmann::json d = r.dump("refused.json");
   ASSERT_FALSE(d.is_discarded()) << r.result.output;
   EXPECT_EQ(d["playerName"]["given"], "ナナナナナナナナギ");
   EXPECT_EQ(InputRun::word(d, 1), 1);  // still in the dialog: nothing was accepted
+  r.expectNamed("ナナナナナナナナギ");
 }
 
 TEST(Names, ScenarioOpensOnlyWebAddressesAndFilesOfTheGame) {

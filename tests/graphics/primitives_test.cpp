@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "graphics/blend.h"
 #include "graphics/clip.h"
@@ -425,34 +427,47 @@ TEST(BoxBlur, RunningSumDarkensTheEnds) {
   EXPECT_TRUE(out == src);
 }
 
-// The running sum written out channel by channel, with its 16-bit saturation, on random lines
-// of both pixel sizes and radii up to the blur crossfade's 50.
-TEST(BoxBlur, AllChannelsAtOnceMatchTheChannelByChannelSum) {
+// The running sum written out channel by channel, with its 16-bit saturation, on random
+// pictures of both pixel sizes: radii around the 16-bit limit and the width, odd and even line
+// counts (lines are blurred in pairs), and a picture blurred in place.
+TEST(BoxBlur, EveryLineMatchesTheChannelByChannelSum) {
   std::mt19937 rng(11);
+  auto expectBlurred = [](const OwnedSurface& src, const OwnedSurface& out, int radius,
+                          const std::string& what) {
+    uint32_t scale = 65535u / (2u * static_cast<uint32_t>(radius));
+    int width = src.s.width;
+    for (int y = 0; y < src.s.height; ++y) {
+      for (int c = 0; c < src.s.bytesPerPixel; ++c) {
+        uint32_t sum = 0;
+        for (int i = 0; i < radius && i < width; ++i)
+          sum = std::min<uint32_t>(sum + src.at(i, y)[c], 65535);
+        for (int x = 0; x < width; ++x) {
+          if (x >= radius) sum -= std::min<uint32_t>(sum, src.at(x - radius, y)[c]);
+          if (x + radius < width - 1)
+            sum = std::min<uint32_t>(sum + src.at(x + radius, y)[c], 65535);
+          ASSERT_EQ(out.at(x, y)[c], (sum * scale) >> 16)
+              << what << " radius " << radius << " width " << width << " x " << x << " y " << y;
+        }
+      }
+    }
+  };
   for (int bpp : {3, 4}) {
-    for (int radius : {1, 2, 7, 25, 50, 130}) {
-      for (int width : {1, 3, 40, 101, 800}) {
-        OwnedSurface src(width, 2, bpp), out(width, 2, bpp);
-        src.randomise(rng);
-        ASSERT_TRUE(boxBlur(out.s, src.s, radius));
-        uint32_t scale = 65535u / (2u * static_cast<uint32_t>(radius));
-        for (int y = 0; y < 2; ++y) {
-          for (int c = 0; c < bpp; ++c) {
-            uint32_t sum = 0;
-            for (int i = 0; i < radius && i < width; ++i)
-              sum = std::min<uint32_t>(sum + src.at(i, y)[c], 65535);
-            for (int x = 0; x < width; ++x) {
-              if (x >= radius) sum -= std::min<uint32_t>(sum, src.at(x - radius, y)[c]);
-              if (x + radius < width - 1)
-                sum = std::min<uint32_t>(sum + src.at(x + radius, y)[c], 65535);
-              ASSERT_EQ(out.at(x, y)[c], (sum * scale) >> 16)
-                  << "bpp " << bpp << " radius " << radius << " width " << width << " x " << x;
-            }
-          }
+    for (int radius : {1, 2, 7, 25, 50, 128, 129, 300}) {
+      for (int width : {1, 2, 3, 40, 101, 129, 800}) {
+        for (int height : {1, 2, 5}) {
+          OwnedSurface src(width, height, bpp), out(width, height, bpp);
+          src.randomise(rng);
+          ASSERT_TRUE(boxBlur(out.s, src.s, radius));
+          expectBlurred(src, out, radius, "bpp " + std::to_string(bpp));
         }
       }
     }
   }
+  OwnedSurface src(300, 3, 3), inPlace(300, 3, 3);
+  src.randomise(rng);
+  std::copy(src.bytes.begin(), src.bytes.end(), inPlace.bytes.begin());
+  ASSERT_TRUE(boxBlur(inPlace.s, inPlace.s, 25));
+  expectBlurred(src, inPlace, 25, "in place");
 }
 
 }  // namespace

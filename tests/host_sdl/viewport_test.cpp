@@ -75,5 +75,19 @@ TEST(ToPicture, DividesByTheScaleRoundingDown) {
   EXPECT_EQ(toPictureY(v, 6 + 3 * 599 + 2), 599);
 }
 
+// The input method's place: a picture rectangle in window points maps back to the same
+// picture pixels, with a menu strip above and on a HiDPI desktop alike.
+TEST(ToWindowRect, MapsBackToThePicturesPixels) {
+  const Viewport views[] = {{1, 0, 0, 0, 1}, {3, 30, 6, 20, 1}, {4, 100, 40, 20, 2}};
+  const Rect caret{136, 306, 139, 330};
+  for (const Viewport& v : views) {
+    const Rect w = toWindowRect(v, caret);
+    EXPECT_EQ(toPictureX(v, w.left), caret.left) << v.scale;
+    EXPECT_EQ(toPictureY(v, w.top), caret.top) << v.scale;
+    EXPECT_EQ(toPictureX(v, w.right), caret.right) << v.scale;
+    EXPECT_EQ(toPictureY(v, w.bottom), caret.bottom) << v.scale;
+  }
+}
+
 }  // namespace
 }  // namespace pendrelo::host::sdl

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "graphics/graphics_startup.h"
 #include "input_fixture.h"
 
@@ -74,6 +76,64 @@ TEST(TimedWaits, VoiceWaitEndsWithTheVoiceOrAClick) {
   waitVoice(t.e(), 1, false);
   EXPECT_GE(t.now(), 800u);
   EXPECT_FALSE(t.in().soundWait);
+}
+
+// A movie playing over the game (one a restored save started) as far as the waits can tell.
+struct MovieCase {
+  const char* what;
+  bool demoSection, demoSkippable;
+  bool ctrlEnds;  // Ctrl skip ends the wait at once
+};
+
+TEST(TimedWaits, OnlyAMovieOfASkippableDemoSectionGivesWayToSkipping) {
+  const MovieCase cases[] = {
+      {"no movie", false, false, true},
+      {"a movie outside a demo section", false, false, false},
+      {"a movie of a skippable demo section", true, true, true},
+      {"a movie of a demo section that may not be skipped", true, false, false},
+  };
+  for (const MovieCase& c : cases) {
+    InputEngine t;
+    t.e().st.movie.moviePlaying = std::string(c.what) != "no movie";
+    t.e().st.shell.demoSection = c.demoSection;
+    t.e().st.shell.demoSkippable = c.demoSkippable;
+    t.in().ctrl_skip = true;
+    EXPECT_EQ(waitTenths(t.e(), 3, false), c.ctrlEnds ? 0 : 1) << c.what;
+    EXPECT_EQ(t.now() < 5u, c.ctrlEnds) << c.what;
+    EXPECT_TRUE(t.e().st.shell.reports.empty()) << c.what;  // a timed wait never asks
+  }
+}
+
+// Skipping during a movie it cannot pass asks to skip the movie, once a wait: "no" keeps the
+// wait to its time, "yes" ends it and the wait takes the confirmed skip back.
+TEST(TimedWaits, SkippingOverAMovieAsksOnceInsteadOfEndingTheWait) {
+  for (const char* answer : {"no", "yes"}) {
+    InputEngine t(std::string("answer ") + answer + "\n");
+    t.e().st.movie.moviePlaying = true;
+    t.in().ctrl_skip = true;
+    stampTime(t.e());
+    waitSinceStamp(t.e(), 3);
+    ASSERT_EQ(t.e().st.shell.reports.size(), 1u) << answer;
+    EXPECT_EQ(t.e().st.shell.reports[0].text, "ムービーをスキップしますか？");
+    EXPECT_EQ(t.now() >= 300u, std::string(answer) == "no") << answer;
+    EXPECT_EQ(t.e().st.shell.runState, kRunning) << answer;
+  }
+}
+
+TEST(TimedWaits, AClickDuringAVoiceOverAMovieAsksToSkipTheMovie) {
+  InputEngine t("answer no\n300 click 5 5\n");
+  t.e().st.movie.moviePlaying = true;
+  t.in().hooks.channelPlayingOnce = [](Engine& e, int) { return e.host.nowMs() < 800; };
+  waitVoice(t.e(), 1, false);
+  EXPECT_GE(t.now(), 800u);
+  ASSERT_EQ(t.e().st.shell.reports.size(), 1u);
+  EXPECT_EQ(t.e().st.shell.reports[0].text, "ムービーをスキップしますか？");
+  // A confirmed skip that no movie command took back: the sound waits do nothing.
+  t.e().st.shell.runState = kMovieSkipConfirmed;
+  t.in().hooks.channelPlayingOnce = [](Engine&, int) { return true; };
+  const uint32_t before = t.now();
+  waitVoice(t.e(), 1, false);
+  EXPECT_LT(t.now(), before + 2);
 }
 
 }  // namespace

@@ -6,8 +6,10 @@
 #include <memory>
 
 #include "core/report_codes.h"
+#include "core/window_modes.h"
 #include "platform/registry.h"
 #include "platform/settings_hive.h"
+#include "shell/connect_subsystems.h"
 #include "support/engine_fixture.h"
 #include "support/loopback_http.h"
 
@@ -155,6 +157,39 @@ TEST(UpdateCheck, MenuCommandOpensTheDownloadPageInsteadOfAnUpdater) {
   EXPECT_EQ(rig.t.host.opened(),
             std::vector<std::string>{"https://www.quor.example/sorvane/download/"});
   EXPECT_EQ(rig.t.e().st.shell.runState, kRunning);  // nothing is handed off; the game goes on
+}
+
+// Watches the cursor the window shows while the version file is fetched.
+struct CursorWatchingHost : host::HeadlessHost {
+  CursorWatchingHost() : HeadlessHost(testing::scriptFrom(""), "") {}
+  host::CursorShape duringFetch = host::CursorShape::Normal;
+  host::HttpResult httpGet(const host::HttpRequest& request, std::string& body) override {
+    duringFetch = cursor();
+    return HeadlessHost::httpGet(request, body);
+  }
+};
+
+// The wait cursor stands while the window cannot answer; the cursor of the auto mode is back
+// before the notice that tells the outcome.
+TEST(UpdateCheck, ShowsTheWaitCursorWhileItFetches) {
+  LoopbackHttp server(Mode::Fixed, LoopbackHttp::ok("dtl\r\n1.00\r\n5\r\n"));
+  CursorWatchingHost host;
+  Engine e(host, RunOptions{});
+  connectSubsystems(e);
+  hiveWriteString(e.st.platform.machineHive, kSettingsKey, "ver", "1.00");
+  hiveWriteString(e.st.platform.machineHive, kSettingsKey, "updateurl", server.folderUrl());
+  e.st.input.auto_mode = true;
+  setCursor(e);
+  static host::CursorShape atNotice;
+  atNotice = host::CursorShape::Wait;
+  e.st.shell.gameMessageBox = [](Engine& e, std::string_view, int) {
+    atNotice = static_cast<host::HeadlessHost&>(e.host).cursor();
+    return 1;
+  };
+  EXPECT_FALSE(checkForUpdate(e));
+  EXPECT_EQ(host.duringFetch, host::CursorShape::Wait);
+  EXPECT_EQ(atNotice, host::CursorShape::Auto);
+  EXPECT_EQ(host.cursor(), host::CursorShape::Auto);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/menus.h"
 #include "core/pump.h"
 #include "input/input_state.h"
+#include "input/key_waits.h"
 #include "shell/window_proc.h"
 #include "support/engine_fixture.h"
 #include "vm/opcode_table.h"
@@ -218,6 +219,12 @@ TEST(WindowModes, TheFullScreenStripShowsAtTheTopEdgeOnlyWhenTheGameIsQuiet) {
       {"start switch pending", [](Engine& e) { e.st.shell.startMode = 2; }, true, false},
       {"windows hidden", [](Engine& e) { e.st.shell.windows_hidden = 1; }, true, false},
       {"skip mode", [](Engine& e) { e.st.input.skip_mode = true; }, true, false},
+      {"skip mode over a movie",
+       [](Engine& e) {
+         e.st.input.skip_mode = true;
+         e.st.movie.moviePlaying = true;
+       },
+       true, true},
       {"button held", [](Engine& e) { e.st.input.leftDown = true; }, true, false},
       {"button held over a choice",
        [](Engine& e) {
@@ -289,6 +296,29 @@ TEST(Cursor, FollowsSkipAndAutoModeAndHidesForDemoSectionsInFullScreen) {
   EXPECT_FALSE(t.host.cursorShown());
   cmdDemoEnd(e, ops);
   EXPECT_TRUE(t.host.cursorShown());
+}
+
+// The windows hidden for a look at the picture hide the pointer in full screen only; a switch
+// while they are hidden follows the new mode, and the pointer comes back with the windows.
+TEST(Cursor, HidingTheWindowsHidesThePointerInFullScreenWhicheverModeItStartedIn) {
+  for (bool startFull : {false, true}) {
+    TestEngine t("100 down Alt+Return\n120 up Alt+Return\n300 click 5 5\n");
+    Engine& e = t.e();
+    t.host.createWindow({});
+    windowAt(e, 0, 0);
+    if (startFull) enterFullScreen(e);
+    e.st.input.hooks.messageWindowVisible = [](Engine&) { return true; };
+    static bool hiddenInFullScreen;
+    hiddenInFullScreen = false;
+    e.st.input.hooks.stageUpdate = [](Engine& e) {
+      if (e.st.shell.fullScreen && e.st.shell.pictureView && !e.st.shell.cursorVisible)
+        hiddenInFullScreen = true;
+    };
+    hideWindowsUntilInput(e);
+    EXPECT_NE(e.st.shell.fullScreen, startFull);
+    EXPECT_EQ(hiddenInFullScreen, true) << "started in full screen: " << startFull;
+    EXPECT_TRUE(t.host.cursorShown()) << "started in full screen: " << startFull;
+  }
 }
 
 }  // namespace

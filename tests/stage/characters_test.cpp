@@ -8,11 +8,7 @@
 #include "stage/background.h"
 #include "stage/characters.h"
 #include "stage/stage_motion.h"
-#include "support/archive_writer.h"
-#include "support/engine_fixture.h"
-#include "support/startup_pictures.h"
-#include "support/temp_folder.h"
-#include "vm/opcode_table.h"
+#include "stage_fixture.h"
 
 namespace pendrelo {
 namespace {
@@ -32,12 +28,6 @@ Bytes framedPng(int w, int h, int border, uint8_t b, uint8_t g, uint8_t r, uint8
   return pngOf(w, h, px, true);
 }
 
-Operands ops(std::initializer_list<int32_t> values) {
-  Operands o;
-  for (int32_t v : values) o.v[static_cast<size_t>(o.count++)] = v;
-  return o;
-}
-
 CharacterRequest request(int picture, int x, int y, int key) {
   CharacterRequest r;
   r.picture = picture;
@@ -47,15 +37,10 @@ CharacterRequest request(int picture, int x, int y, int key) {
   return r;
 }
 
-class Characters : public ::testing::Test {
+class Characters : public StageFixture {
  protected:
-  testing::TempFolder dir;
-  TestEngine t;
-  Engine& e = t.e();
   void SetUp() override {
-    e.st.platform.installFolder = dir.path() + "/";
     e.st.persist.config.bcgeffect = 1;
-    ASSERT_TRUE(createNamedBuffers(e));
     GamePictures p;
     p.event[100] = solidPng(800, 600, 0xFF000000u | kBgR << 16 | kBgG << 8 | kBgB);
     p.layer[10] = framedPng(300, 500, 0, 10, 20, 30, 255);
@@ -63,7 +48,7 @@ class Characters : public ::testing::Test {
     p.layer[12] = framedPng(200, 400, 0, 70, 80, 90, 255);
     p.layer[20] = framedPng(8, 8, 2, 200, 100, 50, 128);  // opaque rectangle (2, 2)-(6, 6)
     p.layer[30] = framedPng(100, 100, 0, 0, 0, 255, 255);
-    writeStartupPictures(dir.path(), p);
+    setUpGame(p);
     showBackground(e, 0, 0, 100, 0, false);
   }
   const StageSlot& slot(int i) { return e.st.stage.slots[static_cast<size_t>(i)]; }
@@ -283,6 +268,21 @@ TEST_F(Characters, RunningMotionsReachTheirTargetsOrJumpThereOnASkip) {
   EXPECT_LT(e.host.nowMs() - start, 50u);
   EXPECT_EQ(slotPosition(e, 0).x, 600);
   EXPECT_EQ(screenAt(650, 450), (std::vector<uint8_t>{0, 0, 255}));
+}
+
+// Over a movie skipping does not pass the stage's time: motions and flashes run it whole.
+TEST_F(Characters, OverAMovieSkippingLeavesMotionsAndFlashesTheirTime) {
+  showCharacter(e, request(30, 0, 0, 1));
+  e.st.movie.moviePlaying = true;
+  e.st.input.ctrl_skip = true;
+  setMotion(e, 1, false, 300, 0, 5, 0);  // 250 ms
+  uint32_t start = e.host.nowMs();
+  runMotions(e);
+  EXPECT_GE(e.host.nowMs() - start, 250u);
+  EXPECT_EQ(slotPosition(e, 0).x, 300);
+  start = e.host.nowMs();
+  flashCharacter(e, 1, 1);
+  EXPECT_GE(e.host.nowMs() - start, 700u);
 }
 
 TEST_F(Characters, FlashEndsWithTheSlotsOwnPicture) {

@@ -1,48 +1,23 @@
 // The preparation and transition commands: what is drawn where, and the rule picture's checks.
 #include <gtest/gtest.h>
 
-#include "graphics/buffers.h"
 #include "graphics/compose.h"
-#include "graphics/graphics_startup.h"
-#include "support/archive_writer.h"
-#include "support/engine_fixture.h"
-#include "support/startup_pictures.h"
-#include "vm/opcode_table.h"
+#include "stage_fixture.h"
 
 namespace pendrelo {
 namespace {
 
 using namespace testing;
 
-Operands ops(std::initializer_list<int32_t> values) {
-  Operands o;
-  for (int32_t v : values) o.v[static_cast<size_t>(o.count++)] = v;
-  return o;
-}
-
-class SceneChangeCommands : public ::testing::Test {
+class SceneChangeCommands : public StageFixture {
  protected:
-  TempFolder dir;
-  TestEngine t;
-  Engine& e = t.e();
-  GraphicsState& g = e.st.graphics;
   void SetUp() override {
-    e.st.platform.installFolder = dir.path() + "/";
     e.st.persist.config.bcgeffect = 1;
-    ASSERT_TRUE(createNamedBuffers(e));
     GamePictures p;
     p.event[100] = solidPng(800, 600, 0xFF336699);
     p.event[101] = solidPng(800, 600, 0xFF808080);  // a grey rule picture
     p.event[102] = solidPng(64, 64, 0xFF808080);    // a rule picture of the wrong size
-    writeStartupPictures(dir.path(), p);
-  }
-  std::vector<uint8_t> pixel(int index, int x, int y) {
-    const uint8_t* px = pixelOf(bufferSurface(g, index), x, y);
-    return {px[0], px[1], px[2]};
-  }
-  std::vector<uint8_t> shown(int x, int y) {
-    const uint8_t* px = t.host.frame().data() + (static_cast<size_t>(y) * 800 + x) * 3;
-    return {px[0], px[1], px[2]};
+    setUpGame(p);
   }
 };
 
@@ -52,12 +27,12 @@ TEST_F(SceneChangeCommands, APreparedBackgroundAppearsOnlyWithTheApply) {
   EXPECT_EQ(cmdPrepare(e, ops({})), 1);
   EXPECT_TRUE(g.preparing);
   cmdBackground(e, ops({100}));
-  EXPECT_EQ(pixel(kBackBuf, 5, 5), kBlue);
-  EXPECT_EQ(pixel(kMainBuf, 5, 5), kBlack);
+  EXPECT_EQ(at(kBackBuf, 5, 5), kBlue);
+  EXPECT_EQ(at(kMainBuf, 5, 5), kBlack);
   EXPECT_EQ(shown(5, 5), kBlack);
   EXPECT_EQ(cmdApply(e, ops({0})), 1);  // index 0: the commit at once
   EXPECT_FALSE(g.preparing || g.scenePending);
-  EXPECT_EQ(pixel(kMainBuf, 5, 5), kBlue);
+  EXPECT_EQ(at(kMainBuf, 5, 5), kBlue);
   EXPECT_EQ(shown(5, 5), kBlue);
 }
 

@@ -1,38 +1,23 @@
 // The background, overlay and filter commands' guards and state changes.
 #include <gtest/gtest.h>
 
-#include "graphics/graphics_startup.h"
 #include "stage/background.h"
-#include "support/archive_writer.h"
-#include "support/engine_fixture.h"
-#include "support/startup_pictures.h"
+#include "stage_fixture.h"
 #include "text/message_window.h"
-#include "vm/opcode_table.h"
 
 namespace pendrelo {
 namespace {
 
 using namespace testing;
 
-Operands ops(std::initializer_list<int32_t> values) {
-  Operands o;
-  for (int32_t v : values) o.v[static_cast<size_t>(o.count++)] = v;
-  return o;
-}
-
-class StageCommands : public ::testing::Test {
+class StageCommands : public StageFixture {
  protected:
-  TempFolder dir;
-  TestEngine t;
-  Engine& e = t.e();
   void SetUp() override {
-    e.st.platform.installFolder = dir.path() + "/";
-    ASSERT_TRUE(createNamedBuffers(e));
     GamePictures p;
     p.event[100] = solidPng(800, 600, 0xFF336699);
     p.layer[55] = solidPng(800, 600, 0x80808080);
     p.layer[70] = solidPng(800, 240, 0xFF112233);
-    writeStartupPictures(dir.path(), p);
+    setUpGame(p);
   }
 };
 

@@ -12,46 +12,28 @@
 #include "stage/background.h"
 #include "stage/characters.h"
 #include "stage/stage_record.h"
-#include "support/engine_fixture.h"
-#include "support/startup_pictures.h"
-#include "support/temp_folder.h"
-#include "vm/opcode_table.h"
+#include "stage_fixture.h"
 
 namespace pendrelo {
 namespace {
 
 using namespace testing;
-using Pixel = std::vector<uint8_t>;
 
 constexpr size_t kRecordBytes = 32648;
 constexpr size_t kScreenLookAt = 1210, kTintAt = 1212, kFadeColourAt = 1214;
 constexpr int kWhite = 15;
 const Pixel kBlue{0x99, 0x66, 0x33}, kWhitePixel{255, 255, 255};
 
-class StageRecordTest : public ::testing::Test {
+class StageRecordTest : public StageFixture {
  protected:
-  TempFolder dir;
-  TestEngine t;
-  Engine& e = t.e();
-  GraphicsState& g = e.st.graphics;
   std::vector<uint8_t> record = std::vector<uint8_t>(kRecordBytes);
   void SetUp() override {
-    e.st.platform.installFolder = dir.path() + "/";
     e.st.persist.config.bcgeffect = 1;
-    ASSERT_TRUE(createNamedBuffers(e));
     GamePictures p;
     p.event[100] = solidPng(800, 600, 0xFF336699);
     p.layer[30] = solidPng(100, 100, 0xFFFF0000);
-    writeStartupPictures(dir.path(), p);
+    setUpGame(p);
     showBackground(e, 0, 0, 100, 0, false);
-  }
-  Pixel at(int buffer, int x, int y) {
-    const uint8_t* p = pixelOf(bufferSurface(g, buffer), x, y);
-    return {p[0], p[1], p[2]};
-  }
-  Pixel shown(int x, int y) {
-    const uint8_t* p = t.host.frame().data() + (static_cast<size_t>(y) * 800 + x) * 3;
-    return {p[0], p[1], p[2]};
   }
   // The live stage forgets everything the record holds, as a load from the title would.
   void forgetStage() {

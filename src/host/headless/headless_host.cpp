@@ -212,6 +212,21 @@ void HeadlessHost::present(const PictureView& picture, Rect rect) {
   }
 }
 
+const std::vector<uint8_t>& HeadlessHost::frame() const {
+  if (!movie_.shown()) return frame_;
+  const Rect r{std::max(overMovie_.left, 0), std::max(overMovie_.top, 0),
+               std::min(overMovie_.right, kPictureWidth),
+               std::min(overMovie_.bottom, kPictureHeight)};
+  if (r.empty()) return movie_.picture();
+  movieWithOverlay_ = movie_.picture();
+  for (int y = r.top; y < r.bottom; ++y) {
+    const size_t at = (static_cast<size_t>(y) * kPictureWidth + r.left) * 3;
+    std::memcpy(movieWithOverlay_.data() + at, frame_.data() + at,
+                static_cast<size_t>(r.right - r.left) * 3);
+  }
+  return movieWithOverlay_;
+}
+
 Answer HeadlessHost::messageBox(std::string_view caption, std::string_view text, Buttons buttons) {
   Answer answer = buttons == Buttons::Ok ? Answer::Ok : Answer::Yes;
   std::string word;

@@ -14,7 +14,8 @@
 //   [x] the update check's download: a real, time-limited fetch (host/http_fetch.h)
 //   [x] typed text for the name entry from the script's text lines
 //   [x] movies decoded on the virtual clock (the same pictures at the same times on every run),
-//       their layer over the game in screenshots, their sound in the mix
+//       their layer over the game in screenshots (under the part of the game shown over it),
+//       their sound in the mix
 // The same scenario and script always give the same words, reports and pixels.
 #pragma once
 #include <functional>
@@ -131,9 +132,10 @@ class HeadlessHost : public Host {
   // The next switch of the window mode fails (a desktop that refuses full screen).
   void failFullScreen(bool fail) { failFullScreen_ = fail; }
   const std::vector<std::string>& opened() const { return opened_; }
-  // What the window shows, top row first, B,G,R: the open movie's picture, else the last
-  // presented picture of the game.
-  const std::vector<uint8_t>& frame() const { return movie_.shown() ? movie_.picture() : frame_; }
+  void showPictureOverMovie(Rect rect) override { overMovie_ = rect; }
+  // What the window shows, top row first, B,G,R: the open movie's picture (with the part of the
+  // game's picture shown over it), else the last presented picture of the game.
+  const std::vector<uint8_t>& frame() const;
   bool writeScreenshot(const std::string& path) const;
   // Called for the script's dump event (the engine writes its state).
   void setDumpHandler(std::function<void(const std::string&)> handler) {
@@ -158,6 +160,8 @@ class HeadlessHost : public Host {
   MovieDriver& movieDriver() { return movie_; }
   // The game's last presented picture, top row first, B,G,R (the movie's layer excluded).
   const std::vector<uint8_t>& gameFrame() const { return frame_; }
+  // The part of the game's picture shown over a movie (empty: none).
+  Rect overMovie() const { return overMovie_; }
 
  private:
   void advance(uint32_t ms);
@@ -179,6 +183,8 @@ class HeadlessHost : public Host {
   CursorShape cursor_ = CursorShape::Normal;
   std::vector<MenuBarItem> menuBar_;
   std::vector<uint8_t> frame_;
+  Rect overMovie_;
+  mutable std::vector<uint8_t> movieWithOverlay_;
   std::vector<RecordedBox> boxes_;
   std::vector<std::string> opened_;
   bool textInputOn_ = false;

@@ -125,12 +125,25 @@ void RecordingHost::warpPointer(int32_t x, int32_t y) {
 
 void RecordingHost::present(const PictureView& picture, Rect rect) {
   HeadlessHost::present(picture, rect);
-  if (!movieDriver().shown()) sdl_->present(picture, rect);
+  if (!movieDriver().shown()) {
+    sdl_->present(picture, rect);
+  } else if (!overMovie().empty()) {
+    showTopDown(frame());  // the movie with the game's box over it
+  }
+}
+
+void RecordingHost::showPictureOverMovie(Rect rect) {
+  HeadlessHost::showPictureOverMovie(rect);
+  if (movieDriver().shown()) showTopDown(frame());
 }
 
 void RecordingHost::setTextInput(bool on) {
   sdl_->setTextInput(on);
   HeadlessHost::setTextInput(on);
+}
+
+void RecordingHost::setTextInputArea(Rect area) {
+  sdl_->setTextInputArea(area);
 }
 
 bool RecordingHost::openExternal(std::string_view target) {
@@ -262,7 +275,7 @@ void RecordingHost::pace() {
 
 void RecordingHost::showMovieFrame() {
   MovieDriver& movie = movieDriver();
-  if (movie.shown() && movie.takePictureChanged()) showTopDown(movie.picture());
+  if (movie.shown() && movie.takePictureChanged()) showTopDown(frame());
 }
 
 void RecordingHost::movieClose() {

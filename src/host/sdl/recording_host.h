@@ -63,8 +63,10 @@ class RecordingHost final : public HeadlessHost {
   void showCursor(bool show) override;
   void warpPointer(int32_t x, int32_t y) override;
   void present(const PictureView& picture, Rect rect) override;
+  void showPictureOverMovie(Rect rect) override;
   Answer messageBox(std::string_view caption, std::string_view text, Buttons buttons) override;
   void setTextInput(bool on) override;
+  void setTextInputArea(Rect area) override;
   bool openExternal(std::string_view target) override;
   bool openAudio() override;
   void closeAudio() override;

@@ -267,6 +267,12 @@ void SdlHost::setTextInput(bool on) {
     SDL_StopTextInput();
 }
 
+void SdlHost::setTextInputArea(Rect area) {
+  const Rect shown = toWindowRect(viewport(), area);
+  SDL_Rect r{shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top};
+  SDL_SetTextInputRect(&r);
+}
+
 void SdlHost::handleTextEvent(const SDL_Event& event) {
   if (!textInputOn_) return;
   if (event.type == SDL_TEXTINPUT) {
@@ -306,6 +312,10 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   rect = clipTo(frame_, rect);
   if (rect.empty()) return;
   copyPicture(picture, rect, frame_);
+  if (window_ && movie_.shown() && !overMovie_.empty()) {
+    copyOverMovie(rect);
+    showCanvas(movieCanvas_, rect);
+  }
   if (!window_ || movie_.shown()) return;  // the movie covers the game until it closes
   showCanvas(frame_, rect);
   if (options_.timings && !firstFrameShown_ && windowStatus().visible) {

@@ -58,6 +58,7 @@ class SdlHost final : public Host {
   void invalidate(Rect rect) override { core_.invalidate(rect); }
   bool takeInvalidRect(Rect& out) override { return core_.takeInvalidRect(out); }
   void present(const PictureView& picture, Rect rect) override;
+  void showPictureOverMovie(Rect rect) override;
 
   bool setFullScreen(bool on, int32_t x, int32_t y) override;
   void dropQueuedMouseInput() override { core_.dropMouseInput(); }
@@ -78,6 +79,7 @@ class SdlHost final : public Host {
   bool openExternal(std::string_view target) override;
   HttpResult httpGet(const HttpRequest& request, std::string& body) override;
   void setTextInput(bool on) override;
+  void setTextInputArea(Rect area) override;
   std::string takeTypedText() override { return std::exchange(typed_, {}); }
   std::string composition() override { return composition_; }
   bool rasterizeGlyph(const GlyphRequest& request, GlyphBitmap& out) override {
@@ -187,6 +189,10 @@ class SdlHost final : public Host {
   void stepMovie();
   MovieDriver movie_{rings_};
   Canvas movieCanvas_{kPictureWidth, kPictureHeight};
+  Rect overMovie_;  // the part of frame_ shown over the movie
+  void drawMovieCanvas();
+  // Copies the part of rect that lies in overMovie_ from frame_ onto the movie's canvas.
+  void copyOverMovie(Rect rect);
   uint32_t movieTick_ = 0;  // when stepMovie last ran
 };
 

@@ -57,4 +57,10 @@ int toCanvasY(const Viewport& view, int windowY) {
   return floorDiv(windowY * view.pixelsPerPoint - view.y, view.scale);
 }
 
+Rect toWindowRect(const Viewport& view, Rect picture) {
+  auto x = [&](int px) { return (view.x + px * view.scale) / view.pixelsPerPoint; };
+  auto y = [&](int py) { return (view.y + (view.top + py) * view.scale) / view.pixelsPerPoint; };
+  return Rect{x(picture.left), y(picture.top), x(picture.right), y(picture.bottom)};
+}
+
 }  // namespace pendrelo::host::sdl

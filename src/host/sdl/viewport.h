@@ -1,6 +1,7 @@
 // Where the 800 x 600 picture sits in the window: an integer scale factor and an offset, so
 // pixels stay sharp and pointer positions map back exactly.
 #pragma once
+#include "host/message.h"
 
 namespace pendrelo::host::sdl {
 
@@ -35,5 +36,7 @@ int toPictureX(const Viewport& view, int windowX);
 int toPictureY(const Viewport& view, int windowY);
 // Window point to canvas row (the strip's rows are 0 … top - 1).
 int toCanvasY(const Viewport& view, int windowY);
+// A rectangle of the picture in window points (the inverse of the mappings above).
+Rect toWindowRect(const Viewport& view, Rect picture);
 
 }  // namespace pendrelo::host::sdl
