@@ -21,8 +21,8 @@
 #include "host/sdl/box_font.h"
 #include "host/sdl/canvas.h"
 #include "host/sdl/event_translator.h"
-#include "host/sdl/menu_bar_view.h"
 #include "host/sdl/game_controllers.h"
+#include "host/sdl/menu_bar_view.h"
 #include "host/sdl/message_box_view.h"
 #include "host/sdl/presenter.h"
 #include "host/sdl/viewport.h"
@@ -40,6 +40,7 @@ class SdlHost final : public Host {
 
   uint32_t nowMs() override;
   void sleepMs(uint32_t ms) override;
+  void waitForEvents(std::optional<uint32_t> deadlineMs) override;
   int64_t wallSeconds() override;
 
   bool createWindow(const WindowSpec& spec) override;
@@ -113,6 +114,8 @@ class SdlHost final : public Host {
   void closeWindow();
   Viewport viewport() const;
   void pumpEvents();
+  // The audio service's pass may have ended a sound: an idle wait looks again.
+  void wakeMainThread();
   void handleWindowEvent(const SDL_Event& event);
   void handleTextEvent(const SDL_Event& event);
   void keepFixedSize();
