@@ -21,7 +21,8 @@ import sys
 import tempfile
 import time
 
-import window_footprint as wf
+sys.dont_write_bytecode = True  # no cache folder beside the sources
+import window_footprint as wf  # noqa: E402
 
 MODES = ("idle", "spin")
 WAITS = ("title", "click wait", "log view", "choice")

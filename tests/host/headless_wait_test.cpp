@@ -31,6 +31,7 @@ TEST(HeadlessIdleWait, StopsAtTheFirstThingThatCanHappen) {
       {"the frame timer's tick", "", 50, std::nullopt, 50},
       {"a scripted click", "120 click 1 1\n", 0, std::nullopt, 120},
       {"a scripted dump is an event too", "70 dump unused.json\n", 0, std::nullopt, 70},
+      {"the game's box answered at a time", "90 answer no\n", 0, std::nullopt, 90},
       {"the wait's own deadline", "", 50, 30u, 30},
       {"a deadline already passed still moves the clock", "", 50, 0u, 1},
   };

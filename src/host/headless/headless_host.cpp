@@ -125,6 +125,7 @@ uint32_t HeadlessHost::idleStepMs(std::optional<uint32_t> deadlineMs) {
   if (deadlineMs) until(*deadlineMs);
   step = std::min<int64_t>(step, events_.msUntilNextTimer(clock_));
   if (nextEvent_ < script_.events.size()) until(script_.events[nextEvent_].time);
+  if (!script_.timedAnswers.empty()) until(script_.timedAnswers.front().time);
   if (audioService_)
     step = std::min<int64_t>(step, static_cast<int64_t>(nextServiceMs_ - elapsedMs_));
   return static_cast<uint32_t>(std::max<int64_t>(step, 1));
