@@ -1,6 +1,6 @@
-// Draws every picture of the demo game: the title, the backgrounds, the letter, the message-window
-// frames, the system and choice parts, the tile pattern, the filters, Mio's standing pictures and
-// the save and load screens.
+// Draws every picture of the demo game: the title and its lamp's animation parts, the backgrounds,
+// the letter, the message-window frames, the system and choice parts, the tile pattern, the
+// filters, Mio's standing pictures, the save and load screens and the extras screen.
 // Usage: make_pictures OUT_DIR MINCHO_FONT GOTHIC_FONT
 #include <algorithm>
 #include <cmath>
@@ -31,18 +31,39 @@ void seaAndLighthouse(Canvas& c, const Colour& sea, const Colour& land, bool lit
   if (lit) glow(c, 626, 186, 120, rgb(255, 230, 150, 0.7f));
 }
 
-Canvas titleBackground() {
+// The lighthouse lamp's own halo on the title; its strength is what the lamp's animation
+// varies. The halo stays inside the square the animation's parts cover.
+constexpr float kLampX = 626, kLampY = 186, kLampHalo = 36, kTitleLampFlare = 0.55f;
+constexpr int kLampPartX = 586, kLampPartY = 146, kLampPartSize = 80;
+
+Canvas titleBackground(float lampFlare = kTitleLampFlare) {
   Canvas c(800, 600, rgb(0, 0, 0));
   verticalGradient(c, 0, 390, rgb(22, 26, 66), rgb(238, 140, 92));
   stars(c, 90, 200, 7);
   glow(c, 250, 392, 260, rgb(255, 190, 120, 0.8f));
   disc(c, 250, 388, 34, rgb(255, 226, 170));
   seaAndLighthouse(c, rgb(60, 62, 110), rgb(24, 22, 40), true);
+  glow(c, kLampX, kLampY, kLampHalo, rgb(255, 244, 200, lampFlare));
   for (int k = 0; k < 6; ++k)
     disc(c, 120 + k * 110.f, 90 + (k % 3) * 24.f, 60, rgb(255, 255, 255, 0.04f), 40);
   centredText(c, gMincho, 64, "灯りの届く場所", 400, 170, rgb(255, 248, 236), rgb(30, 10, 40));
   centredText(c, gGothic, 18, "— Pendrelo demo —", 400, 214, rgb(255, 236, 210), rgb(30, 10, 40));
   return c;
+}
+
+Canvas crop(const Canvas& from, int x, int y, int w, int h) {
+  Canvas c(w, h);
+  for (int row = 0; row < h; ++row)
+    for (int col = 0; col < w; ++col)
+      c.at(col, row) = from.px[static_cast<size_t>((y + row) * from.w + x + col)];
+  return c;
+}
+
+// The lamp's animation parts: the square round the lamp as the title has it (0), with the halo
+// sunk low (1) and flared up (2). demo/lamp.anim lists them and the flicker's frames.
+Canvas lampPart(int part) {
+  const float flare[3] = {kTitleLampFlare, 0.15f, 0.95f};
+  return crop(titleBackground(flare[part]), kLampPartX, kLampPartY, kLampPartSize, kLampPartSize);
 }
 
 // Rows of buttons, one label a row, each with the states normal, hover, pressed, inactive side by
@@ -100,8 +121,24 @@ Canvas nameButtons() {
   return c;
 }
 
+// The title's buttons, then the extras screen's: the scene to replay and the way back.
 Canvas titleButtons() {
-  return buttonRows({"はじめから", "おわる", "せってい", "つづきから"}, 240, 50, 24);
+  return buttonRows(
+      {"はじめから", "おわる", "せってい", "つづきから", "おまけ", "夜明けの岬", "もどる"}, 240, 50,
+      24);
+}
+
+// The extras screen: the scene replay's page over the night sea, under its heading.
+Canvas extrasBackground() {
+  Canvas c(800, 600, rgb(0, 0, 0));
+  verticalGradient(c, 0, 600, rgb(10, 14, 40), rgb(44, 34, 70));
+  stars(c, 120, 600, 13);
+  roundRect(c, 180, 120, 620, 520, 24, rgb(0, 0, 0, 0.35f), 10);
+  roundRect(c, 176, 114, 624, 514, 22, rgb(30, 32, 74, 0.85f));
+  centredText(c, gMincho, 40, "シーン回想", 400, 90, rgb(255, 248, 236), rgb(30, 10, 40));
+  centredText(c, gGothic, 16, "一度見た場面を、もう一度。", 400, 170, rgb(220, 214, 240),
+              rgb(0, 0, 0, 0.5f));
+  return c;
 }
 
 // The configuration screen's switches (on, off) and its way back.
@@ -538,9 +575,10 @@ int main(int argc, char** argv) {
             save(slotScreen("ロード", rgb(120, 190, 255)), out, "event18") &&
             save(slotScreenButtons(), out, "event19") && save(emptySlot(), out, "layer42") &&
             save(letter(), out, "event22") && save(nameBackground(), out, "event31") &&
-            save(nameButtons(), out, "event71") &&
-            save(systemParts(), out, "layer40") && save(boxFrame(), out, "help0") &&
-            save(boxButtons(), out, "help1");
+            save(nameButtons(), out, "event71") && save(extrasBackground(), out, "event23") &&
+            save(lampPart(0), out, "lamp0") && save(lampPart(1), out, "lamp1") &&
+            save(lampPart(2), out, "lamp2") && save(systemParts(), out, "layer40") &&
+            save(boxFrame(), out, "help0") && save(boxButtons(), out, "help1");
   for (int design = 0; design < 5 && ok; ++design)
     ok = save(windowFrame(800, 180, design, true), out, "layer" + std::to_string(design)) &&
          save(windowFrame(800, 240, design, true), out, "layer" + std::to_string(10 + design)) &&

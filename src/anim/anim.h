@@ -31,7 +31,11 @@ void animClearDrawLists(Engine& e);
 constexpr size_t kAnimRequestBytes = 128;
 constexpr size_t kAnimCurrentBytes = 32;
 void animCapture(const Engine& e, std::span<uint8_t> requests, std::span<uint8_t> current);
-// Loads every saved request again in channel order and puts each channel's frame back.
+// Loads every saved request again in channel order, puts each channel's frame back and draws
+// it again, so a restored screen shows the frames it was saved with.
 void animRestore(Engine& e, std::span<const uint8_t> requests, std::span<const uint8_t> current);
+// Draws every running channel's current frame into the stage's picture (the preparation buffer
+// while a scene is prepared) and lets it hold from now.
+void animRedrawCurrentFrames(Engine& e);
 
 }  // namespace pendrelo

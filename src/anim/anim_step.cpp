@@ -6,7 +6,9 @@
 #include "core/engine.h"
 #include "core/menus.h"
 #include "core/pump.h"
+#include "graphics/clip.h"
 #include "graphics/compose.h"
+#include "graphics/scroll.h"
 #include "input/skip.h"
 #include "stage/characters.h"
 
@@ -63,12 +65,65 @@ bool stageHidesAnimations(const Engine& e) {
   return stageOffScreen(e);
 }
 
-void drawFrame(Engine& e, const AnimChannel& c, const AnimFrame& f) {
-  if (stageHidesAnimations(e) || f.part > c.lastPart) return;
+// Where a frame's part goes: the rectangle on the screen and the part's pixel shown at its
+// top-left corner.
+struct FramePlace {
+  Rect screen;
+  Point from;
+};
+
+bool firstScreenOnly(int32_t start, int32_t size, int32_t screenSize) {
+  return start + size <= screenSize;
+}
+
+// Over a scrolling display the frame's place is in the picture. On an axis that scrolls, a frame
+// that lies within the picture's first screen is not drawn, even while the view is there:
+// scenarios place such frames for the screen before the display; the others move with the view
+// and are clipped to the viewport.
+bool placeOverScroll(const Engine& e, const ScrollView& view, FramePlace& place) {
+  const Rect& r = place.screen;
+  const int32_t w = r.right - r.left, h = r.bottom - r.top;
+  if (view.alongX && firstScreenOnly(r.left, w, e.st.shell.clientWidth)) return false;
+  if (view.alongY && firstScreenOnly(r.top, h, e.st.shell.clientHeight)) return false;
+  const Point at = view.toScreen(Point{r.left, r.top});
+  const Rect moved{at.x, at.y, at.x + w, at.y + h};
+  const Rect clipped = intersectRect(moved, view.viewport);
+  if (clipped.empty()) return false;
+  place.from =
+      Point{place.from.x + clipped.left - moved.left, place.from.y + clipped.top - moved.top};
+  place.screen = clipped;
+  return true;
+}
+
+// While the window or background scroll runs, the paint handler shows the scroll buffer over
+// the viewport, so the frame goes into the picture too, where the view will carry it along.
+void stampIntoScrollPicture(Engine& e, const FramePlace& place, const ScrollView& view,
+                            bool blend) {
+  if (e.st.graphics.displayState != 2) return;
+  const Point at{place.screen.left + view.shift.x, place.screen.top + view.shift.y};
+  blitBuffer(e, kScrollWindowBuf, kAnmBuf, at.x, at.y, place.screen.right - place.screen.left,
+             place.screen.bottom - place.screen.top, place.from.x, place.from.y, blend);
+}
+
+// Draws a frame into `target` (mainbuf, presented, or the preparation buffer, not presented).
+void drawFrameInto(Engine& e, int target, const AnimChannel& c, const AnimFrame& f) {
+  if (f.part > c.lastPart) return;
   const AnimPart& p = c.parts[f.part];
   if (p.width <= 0 || p.height <= 0) return;
-  blitBuffer(e, kMainBuf, kAnmBuf, f.x, f.y, p.width, p.height, p.srcX, p.srcY, f.blend != 0);
-  showFromBuffer(e, kMainBuf, f.x, f.y, p.width, p.height, f.x, f.y);
+  FramePlace place{Rect{f.x, f.y, f.x + p.width, f.y + p.height}, Point{p.srcX, p.srcY}};
+  const ScrollView view = scrollViewOf(e.st.graphics);
+  if (view.active && !placeOverScroll(e, view, place)) return;
+  const Rect& r = place.screen;
+  const bool blend = f.blend != 0;
+  blitBuffer(e, target, kAnmBuf, r.left, r.top, r.right - r.left, r.bottom - r.top, place.from.x,
+             place.from.y, blend);
+  if (view.active) stampIntoScrollPicture(e, place, view, blend);
+  if (target == kMainBuf)
+    showFromBuffer(e, kMainBuf, r.left, r.top, r.right - r.left, r.bottom - r.top, r.left, r.top);
+}
+
+void drawFrame(Engine& e, const AnimChannel& c, const AnimFrame& f) {
+  if (!stageHidesAnimations(e)) drawFrameInto(e, kMainBuf, c, f);
 }
 
 void stepChannel(Engine& e, AnimChannel& c, uint32_t now) {
@@ -110,6 +165,17 @@ void animStep(Engine& e) {
   const uint32_t now = e.st.shell.ticks;
   for (AnimChannel& c : e.st.anim.channels) {
     if (c.current != -1) stepChannel(e, c, now);
+  }
+}
+
+void animRedrawCurrentFrames(Engine& e) {
+  const int target = stageOffScreen(e) ? kBackBuf : kMainBuf;
+  for (AnimChannel& c : e.st.anim.channels) {
+    if (c.current < 0 || c.current >= c.frameCount) continue;
+    const AnimFrame& f = c.frames[static_cast<size_t>(c.current)];
+    // The frame holds its whole time from here, as if it had just been stepped to.
+    c.lastTick = e.st.shell.ticks;
+    if (!f.isControl()) drawFrameInto(e, target, c, f);
   }
 }
 

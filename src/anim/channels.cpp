@@ -149,6 +149,7 @@ void animRestore(Engine& e, std::span<const uint8_t> requests, std::span<const u
     // save) leaves the channel idle rather than reading past its frames.
     c.current = saved >= -1 && saved <= c.frameCount ? saved : int16_t{-1};
   }
+  animRedrawCurrentFrames(e);
 }
 
 }  // namespace pendrelo

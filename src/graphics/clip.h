@@ -1,8 +1,16 @@
 // Rectangle clipping shared by every primitive.
 #pragma once
+#include <algorithm>
+
 #include "graphics/surface.h"
 
 namespace pendrelo {
+
+// The part both rectangles cover (empty when they do not meet).
+inline Rect intersectRect(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
 
 // Limits rect to {0, 0, size.w, size.h}; true if something is left.
 bool clipRect(Size size, Rect& rect);

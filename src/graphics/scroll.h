@@ -11,6 +11,7 @@
 namespace pendrelo {
 
 struct Engine;
+struct GraphicsState;
 
 // Directions: 0 the view starts at the bottom and moves up, 1 top to bottom, 2 left to right,
 // 3 right to left.
@@ -57,5 +58,22 @@ bool scrollRestoreView(Engine& e, const Surface& picture, const ScrollSnapshot& 
 void scrollMeasureRestored(Engine& e);
 // The snapshot of the live display (what a save keeps).
 ScrollSnapshot scrollSnapshotOf(const ScrollState& s);
+
+// Where a display that has been set up shows its picture, for what is drawn over it in the
+// picture's coordinates (animation frames, character slots, the background's redraw): picture
+// point p is on the screen at p - shift.
+struct ScrollView {
+  bool active = false;
+  bool alongX = false, alongY = false;  // the axes on which the picture is larger than the view
+  Point shift;                          // where the view stands minus the viewport's origin
+  Rect viewport;
+  // A point placed in the picture moves with the view on the axes that scroll only.
+  Point toScreen(Point p) const {
+    return {alongX ? p.x - shift.x : p.x, alongY ? p.y - shift.y : p.y};
+  }
+};
+// The view as it stands: the window and background scrolls' paint source while they run, else
+// the offsets where the display stopped.
+ScrollView scrollViewOf(const GraphicsState& g);
 
 }  // namespace pendrelo

@@ -203,6 +203,21 @@ ScrollSnapshot scrollSnapshotOf(const ScrollState& s) {
                         s.offsetX, s.offsetY,  s.step,    s.seconds};
 }
 
+ScrollView scrollViewOf(const GraphicsState& g) {
+  const ScrollState& s = g.scroll;
+  ScrollView v;
+  if (s.active == 0 || bufferSurface(g, kScrollWindowBuf).empty()) return v;
+  const ScrollGeometry geo = geometryOf(s);
+  const bool running = g.displayState == 2;
+  const Point at = running ? Point{s.paint.srcX, s.paint.srcY} : Point{s.offsetX, s.offsetY};
+  v.active = true;
+  v.alongX = geo.pw > geo.vw;
+  v.alongY = geo.ph > geo.vh;
+  v.shift = Point{at.x - geo.vx, at.y - geo.vy};
+  v.viewport = Rect{geo.vx, geo.vy, geo.vx + geo.vw, geo.vy + geo.vh};
+  return v;
+}
+
 void scrollReset(Engine& e) {
   GraphicsState& g = e.st.graphics;
   if (g.scroll.direction != -1) e.host.killTimer(kScrollTimerId);

@@ -473,6 +473,10 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
       result = -1;
     } else if (in.modeSwitchResult >= 0) {
       result = in.modeSwitchResult;
+    } else {
+      // Like every other wait, the selection keeps the screen alive: a title's animation runs
+      // while the player chooses.
+      runStageStep(e, true);
     }
   }
   in.modeSwitchResult = -1;

@@ -137,6 +137,20 @@ nlohmann::ordered_json effectsDump(Engine& e) {
   return j;
 }
 
+// The loaded animation channels: what each was loaded with and where it stands.
+nlohmann::ordered_json animDump(Engine& e) {
+  nlohmann::ordered_json channels = nlohmann::ordered_json::array();
+  for (const AnimChannel& c : e.st.anim.channels) {
+    if (c.request.number == -1) continue;
+    channels.push_back({{"channel", c.request.channel},
+                        {"number", c.request.number},
+                        {"current", c.current},
+                        {"repeatsLeft", c.repeatsLeft},
+                        {"drawn", c.drawCount}});
+  }
+  return channels;
+}
+
 // The menu bar as the player sees it: each item's command and whether it can be chosen.
 nlohmann::ordered_json menuDump(Engine& e) {
   nlohmann::ordered_json items = nlohmann::ordered_json::array();
@@ -206,6 +220,7 @@ std::string dumpJson(Engine& e) {
   j["sound"] = soundDump(e);
   j["stage"] = stageDump(e);
   j["effects"] = effectsDump(e);
+  j["anim"] = animDump(e);
   j["menu"] = menuDump(e);
   static const char* const kCursorNames[] = {"normal", "auto", "skip", "wait"};
   j["window"] = {{"fullScreen", s.fullScreen},

@@ -3,6 +3,7 @@
 #include "anim/anim.h"
 #include "core/engine.h"
 #include "graphics/buffers.h"
+#include "graphics/clip.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
@@ -65,8 +66,17 @@ void redrawBackground(Engine& e, const Surface& buffer, const Rect& rect) {
     fillRect(buffer, rect, colour, kModeCopy);
     return;
   }
-  blitClipped(e.st.graphics, buffer, Point{0, 0}, s.background_picture,
-              wholeRect(s.background_picture), kModeCopy, rect);
+  // The picture of a scrolling display shows at the place its view stands, in the viewport.
+  const GraphicsState& g = e.st.graphics;
+  const ScrollView view = scrollViewOf(g);
+  const Surface& picture = s.background_picture;
+  if (view.active && picture.width == g.scroll.pictureWidth &&
+      picture.height == g.scroll.pictureHeight) {
+    blitClipped(g, buffer, Point{-view.shift.x, -view.shift.y}, picture, wholeRect(picture),
+                kModeCopy, intersectRect(rect, view.viewport));
+    return;
+  }
+  blitClipped(g, buffer, Point{0, 0}, picture, wholeRect(picture), kModeCopy, rect);
 }
 
 void showBackground(Engine& e, int32_t x, int32_t y, int picture, int offset, bool hairVariant) {

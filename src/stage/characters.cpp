@@ -4,10 +4,12 @@
 
 #include "core/engine.h"
 #include "graphics/buffers.h"
+#include "graphics/clip.h"
 #include "graphics/compose.h"
 #include "graphics/pool.h"
 #include "graphics/primitives.h"
 #include "graphics/scene_handoff.h"
+#include "graphics/scroll.h"
 #include "graphics/span_index.h"
 #include "input/choice.h"
 #include "stage/background.h"
@@ -179,8 +181,12 @@ Point slotPosition(const Engine& e, int i) {
   return Point{slot.x, slot.y};
 }
 
+Point slotScreenPosition(const Engine& e, int i) {
+  return scrollViewOf(e.st.graphics).toScreen(slotPosition(e, i));
+}
+
 Rect slotRect(const Engine& e, int i) {
-  Point at = slotPosition(e, i);
+  Point at = slotScreenPosition(e, i);
   const Rect& o = e.st.stage.slotPictures[static_cast<size_t>(i)].opaque;
   return Rect{at.x + o.left, at.y + o.top, at.x + o.right, at.y + o.bottom};
 }
@@ -202,11 +208,14 @@ void drawSlot(Engine& e, const Surface& buffer, int i, const Rect& clip) {
   if (pic.empty() || slot.alpha <= 0) return;
   if (slot.kind == 1 && !hairShown(e)) return;
   int mode = slot.blend != 0 ? kModeBlend : kModeCopy;
-  Point at = slotPosition(e, i);
+  Point at = slotScreenPosition(e, i);
+  // Over a scrolling display the slot stands in its picture and shows through the viewport only.
+  const ScrollView view = scrollViewOf(e.st.graphics);
+  const Rect shown = view.active ? intersectRect(clip, view.viewport) : clip;
   if (slot.alpha >= 255)
-    blitClipped(e.st.graphics, buffer, at, pic, wholeRect(pic), mode, clip);
+    blitClipped(e.st.graphics, buffer, at, pic, wholeRect(pic), mode, shown);
   else
-    blitOpacityClipped(e.st.graphics, buffer, at, pic, wholeRect(pic), mode, slot.alpha, clip);
+    blitOpacityClipped(e.st.graphics, buffer, at, pic, wholeRect(pic), mode, slot.alpha, shown);
 }
 
 void blendActiveFilter(Engine& e, const Surface& buffer, const Rect& rect) {

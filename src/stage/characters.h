@@ -49,7 +49,11 @@ void stageUpdate(Engine& e);
 
 // Index of the slot with this key, -1 for none or a key <= 0.
 int findSlot(const Engine& e, int key);
+// Where slot i stands in the stage's coordinates (in the picture of a scrolling display that has
+// been set up) and where that is on the screen.
 Point slotPosition(const Engine& e, int i);
+Point slotScreenPosition(const Engine& e, int i);
+// The slot's opaque rectangle on the screen.
 Rect slotRect(const Engine& e, int i);
 // Tint, then the grey or inverse pass of an active filter, over the slot's opaque rectangle.
 void applyPicturePasses(Engine& e, int i);

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "anim_fixture.h"
+#include "graphics/scroll.h"
+#include "graphics/test_surface.h"
 #include "stage/stage_record.h"
 #include "vm/opcode_table.h"
 
@@ -200,6 +202,41 @@ TEST_F(AnimChannels, TheStageRecordBringsRequestsAndFramesBack) {
   current[0] = 40;
   animRestore(e, requests, current);
   EXPECT_EQ(channel(0).current, -1);
+}
+
+// Over a tall picture scrolled to its bottom half (rows 600-1199 shown), frames stand in the
+// picture: one placed in its second screen shows at its place in the view, one within the first
+// screen is not drawn, one over the viewport's corner is cut there; while the background scroll
+// runs, the frame goes into the scroll picture too, so the view carries it along.
+TEST_F(AnimChannels, FramesOverAScrollingDisplayStandInItsPicture) {
+  constexpr uint8_t kPicture = 0x30;
+  testing::OwnedSurface tall(800, 1200, 3, kPicture);
+  add(0, {frame(0, 1, 100, 700), frame(1, 1, 300, 100), frame(2, 1, 790, 1190)},
+      {solidPart(40, 40, 0xA0), solidPart(40, 40, 0xB0), solidPart(40, 40, 0xC0)});
+  ASSERT_TRUE(
+      scrollSetUp(e, tall.s, ScrollRequest{Rect{0, 0, 800, 600}, kScrollUp, 2, 0, 0, 4, 0}));
+  ASSERT_EQ(e.st.graphics.displayState, 2);  // the background scroll stands at its start
+  ASSERT_TRUE(animLoad(e, 0, 0, 0, -1));
+  animStart(e, 0);
+  EXPECT_EQ(stepAt(1), 0);
+  EXPECT_EQ(screenShade(100, 100), 0xA0);
+  EXPECT_EQ(screenShade(139, 139), 0xA0);
+  EXPECT_EQ(screenShade(140, 140), kPicture);
+  const Surface scrollPicture = bufferSurface(e.st.graphics, kScrollWindowBuf);
+  EXPECT_EQ(*pixelOf(scrollPicture, 100, 700), 0xA0);
+  EXPECT_EQ(*pixelOf(scrollPicture, 100, 100), kPicture);
+  EXPECT_EQ(stepAt(2), 1);
+  EXPECT_EQ(screenShade(310, 110), kPicture);
+  EXPECT_EQ(*pixelOf(scrollPicture, 310, 110), kPicture);
+  EXPECT_EQ(stepAt(3), 2);
+  EXPECT_EQ(screenShade(790, 590), 0xC0);
+  EXPECT_EQ(screenShade(799, 599), 0xC0);
+  EXPECT_EQ(*pixelOf(scrollPicture, 799, 1199), 0xC0);
+  // Once the display is gone the frames are the screen's again.
+  scrollReset(e);
+  EXPECT_EQ(stepAt(4), 0);
+  EXPECT_EQ(stepAt(5), 1);
+  EXPECT_EQ(screenShade(310, 110), 0xB0);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <png.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -75,13 +77,31 @@ size_t distinctColours(const Shot& s) {
   return colours.size();
 }
 
-double differingShare(const Shot& a, const Shot& b) {
-  size_t differing = 0;
-  for (size_t i = 0; i + 2 < a.rgb.size(); i += 3)
-    differing +=
-        a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-  return static_cast<double>(differing) / static_cast<double>(a.rgb.size() / 3);
+struct Area {
+  int left, top, right, bottom;
+  bool holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// The share of the pixels that differ, within `only` when given, leaving out `except`.
+double differingShare(const Shot& a, const Shot& b, const std::vector<Area>& except = {},
+                      const Area* only = nullptr) {
+  size_t differing = 0, counted = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      if (only != nullptr && !only->holds(x, y)) continue;
+      if (std::any_of(except.begin(), except.end(), [&](const Area& r) { return r.holds(x, y); }))
+        continue;
+      const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+      ++counted;
+      differing +=
+          a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
+    }
+  return counted == 0 ? 0 : static_cast<double>(differing) / static_cast<double>(counted);
 }
+
+// On the title: the square the lamp's animation draws, and the extras button (greyed until a
+// play-through has reached the dawn).
+constexpr Area kTitleLamp{586, 146, 666, 226}, kExtrasButton{540, 544, 780, 594};
 
 TEST(Demo, PlaysThroughAndEndsAtTheCloseBox) {
   const DemoRun& run = demoRun();
@@ -191,9 +211,9 @@ TEST(Demo, TheLetterScrollsAndTheDawnComesInThroughAMosaic) {
 }
 
 TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
-  const char* names[] = {"01-title", "02-title-hover", "03-harbour", "04-mio",
-                         "05-room",  "06-choice",      "07-letter",  "07b-letter-scroll",
-                         "08-dawn",  "09-end",         "12-lamp"};
+  const char* names[] = {"01-title",  "02-title-hover", "03-harbour",        "04-mio",  "05-room",
+                         "06-choice", "07-letter",      "07b-letter-scroll", "08-dawn", "09-end",
+                         "12-lamp",   "15-extras",      "16-replay"};
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<Shot> shots;
   for (const char* name : names) {
@@ -210,9 +230,14 @@ TEST(Demo, ScreenshotsShowAPictureAtEveryStepAndChangeBetweenThem) {
   }
   // Hovering lights the start button only; the title itself stays.
   EXPECT_LT(differingShare(shots[0], shots[1]), 0.05);
-  // Back at the title after a play-through, the screen is the title again.
-  EXPECT_LT(differingShare(shots[0], shotOf("10-title-again")), 0.01);
-  EXPECT_LT(differingShare(shots[0], shotOf("14-title-last")), 0.01);
+  // Back at the title after a play-through, the screen is the title again, but for the lamp's
+  // flicker and the extras button, which the ending has made selectable.
+  for (const char* again : {"10-title-again", "14-title-last"}) {
+    SCOPED_TRACE(again);
+    const Shot title = shotOf(again);
+    EXPECT_LT(differingShare(shots[0], title, {kTitleLamp, kExtrasButton}), 0.01);
+    EXPECT_GT(differingShare(shots[0], title, {}, &kExtrasButton), 0.3);
+  }
 }
 
 // The play-through is heard too: the title's music from the start, the story's music with the
@@ -221,9 +246,9 @@ TEST(Demo, MusicPlaysFromTheTitleOnAndTheOutputCoversTheWholeRun) {
   ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
   std::vector<int16_t> out = readWavSamples(demoRun().home + "/play.wav");
   ASSERT_FALSE(out.empty());
-  // The close box comes at 106.8 s; the run ends a little later.
-  EXPECT_GT(out.size(), 106u * 44100 * 2);
-  EXPECT_LT(out.size(), 109u * 44100 * 2);
+  // The close box comes at 116.8 s; the run ends a little later.
+  EXPECT_GT(out.size(), 116u * 44100 * 2);
+  EXPECT_LT(out.size(), 119u * 44100 * 2);
   // Music at the "bgmvol" default of 50 (half level): clearly there, never clipped.
   for (int at : {500, 2000, 2900}) EXPECT_GT(rmsLeft(out, at, at + 400), 300) << at;
   for (int at : {7000, 12000, 20000, 30000}) EXPECT_GT(rmsLeft(out, at, at + 1000), 300) << at;
@@ -342,6 +367,90 @@ TEST(Demo, SavesFromTheStoryAndLoadsFromTheTitle) {
   expectSameWords(choice, loaded);
   EXPECT_TRUE(loaded["reports"].empty()) << loaded["reports"].dump();
   EXPECT_GT(distinctColours(shotAt(home + "/loaded.png")), 1000u);
+}
+
+// The lamp on the title flickers: animation 0 on channel 0 runs while the title waits for a
+// button, and what it draws stays within the lamp's square.
+TEST(Demo, TheTitlesLampFlickers) {
+  const std::string home = freshFolder("demo_lamp_home");
+  std::string script = "300 click 400 300\n";
+  for (int t = 1000; t <= 4000; t += 100)
+    script += std::to_string(t) + " shot HOME/lamp" + std::to_string(t) + ".png\n";
+  script += "4100 dump HOME/lamp.json\n4200 close\n";
+  RunResult r = runDemo(home, "lamp", script);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const nlohmann::json d = dumpAt(home, "lamp");
+  ASSERT_FALSE(d.is_discarded()) << r.output;
+  ASSERT_EQ(d["anim"].size(), 1u) << d["anim"].dump();
+  EXPECT_EQ(d["anim"][0]["channel"], 0);
+  EXPECT_EQ(d["anim"][0]["number"], 0);
+  EXPECT_GT(d["anim"][0]["drawn"].get<int>(), 5);
+  const Shot first = shotAt(home + "/lamp1000.png");
+  ASSERT_EQ(first.width, 800) << r.output;
+  int changed = 0;
+  for (int t = 1100; t <= 4000; t += 100) {
+    const Shot s = shotAt(home + "/lamp" + std::to_string(t) + ".png");
+    ASSERT_EQ(s.width, 800) << t;
+    EXPECT_EQ(differingShare(first, s, {kTitleLamp}), 0.0) << t;
+    changed += differingShare(first, s, {}, &kTitleLamp) > 0.05;
+  }
+  EXPECT_GT(changed, 1);
+}
+
+// The ending sets the dawn's scene flag; the extras then replay the dawn in the scene mode, and
+// the flag at its end takes the game back to the extras on a new pass.
+TEST(Demo, TheEndingOpensTheDawnsReplayWhichEndsBackInTheExtras) {
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  auto menuHas = [](const nlohmann::json& d, int command) {
+    for (const auto& top : d["menu"]["bar"])
+      for (const auto& item : top.value("items", nlohmann::json::array()))
+        if (item["command"] == command) return true;
+    return false;
+  };
+  EXPECT_EQ(dumpOf("01-title")["words"][217].get<int>() & 1, 0);
+  EXPECT_EQ(dumpOf("09-end")["words"][217].get<int>() & 1, 1);
+  const nlohmann::json extras = dumpOf("15-extras"), replay = dumpOf("16-replay"),
+                       after = dumpOf("17-after-replay");
+  ASSERT_FALSE(extras.is_discarded() || replay.is_discarded() || after.is_discarded());
+  EXPECT_EQ(extras["currentScenario"], 6);
+  EXPECT_TRUE(menuHas(extras, 40205));  // "エクストラメニューに戻る(&E)"
+  EXPECT_EQ(replay["currentScenario"], 48);
+  EXPECT_EQ(replay["currentLabel"], 4);
+  EXPECT_TRUE(menuHas(replay, 40211));  // "シーンモードメニューに戻る(&S)"
+  EXPECT_EQ(after["currentScenario"], 6);
+  EXPECT_EQ(after["passes"].get<int>(), extras["passes"].get<int>() + 1);
+  EXPECT_FALSE(menuHas(after, 40211));
+  for (const nlohmann::json* d : {&extras, &replay, &after})
+    EXPECT_TRUE((*d)["reports"].empty()) << (*d)["reports"].dump();
+}
+
+// The flag lives in SAVE00.DAT: a later run with that file offers the replay at once, and a run
+// without it cannot choose the extras.
+TEST(Demo, TheSceneFlagInSave00OffersTheReplayAfterARestart) {
+  ASSERT_EQ(demoRun().result.exitCode, 0) << demoRun().result.output;
+  const std::string saved = demoRun().home + "/Documents/QUOR/Sorvane/SAVE00.DAT";
+  std::ifstream in(saved, std::ios::binary);
+  std::vector<char> data{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_GT(data.size(), 235u);
+  EXPECT_EQ(data[(217 - 100) * 2] & 1, 1);  // word 217 sits at (217 - 100) * 2
+  const std::string script = R"(300 click 400 300
+1500 click 660 569
+3000 dump HOME/extras.json
+3200 click 400 275
+7000 dump HOME/replay.json
+7200 close
+)";
+  const std::string home = freshFolder("demo_replay_home"), fresh = freshFolder("demo_fresh_home");
+  std::filesystem::create_directories(home + "/Documents/QUOR/Sorvane");
+  std::filesystem::copy_file(saved, home + "/Documents/QUOR/Sorvane/SAVE00.DAT");
+  RunResult r = runDemo(home, "replay", script);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_EQ(dumpAt(home, "extras")["currentScenario"], 6);
+  EXPECT_EQ(dumpAt(home, "replay")["currentScenario"], 48);
+  EXPECT_EQ(dumpAt(home, "replay")["currentLabel"], 4);
+  RunResult none = runDemo(fresh, "replay", script);
+  ASSERT_EQ(none.exitCode, 0) << none.output;
+  EXPECT_EQ(dumpAt(fresh, "extras")["currentScenario"], 5);
 }
 
 }  // namespace

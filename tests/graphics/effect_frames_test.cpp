@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -72,6 +73,48 @@ TEST(NoiseFrame, PixelsComeFromWithinTheRadiusAndTheSeedFixesTheFrame) {
       }
     }
     EXPECT_GT(moved, 40 * 30 / 2);
+  }
+}
+
+// The frame as one xorshift32 sequence makes it, pixel by pixel in memory order: the frames a
+// save brings back and the replays of a run depend on every byte staying this way.
+OwnedSurface sequentialNoise(const OwnedSurface& source, int32_t r, uint32_t seed) {
+  OwnedSurface out(source.s.width, source.s.height, 3);
+  const int32_t w = source.s.width, h = source.s.height;
+  const uint32_t span = static_cast<uint32_t>(2 * r + 1);
+  uint32_t state = seed != 0 ? seed : 0x9E3779B9u;
+  for (int32_t row = 0; row < h; ++row) {
+    for (int32_t x = 0; x < w; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      const int32_t du = static_cast<int32_t>(((state & 0xFFFF) * uint64_t{span}) >> 16) - r;
+      const int32_t dv = static_cast<int32_t>(((state >> 16) * uint64_t{span}) >> 16) - r;
+      const int32_t sx = std::clamp(x + du, 0, w - 1), sRow = std::clamp(row + dv, 0, h - 1);
+      // Memory row k is picture line h - 1 - k.
+      const uint8_t* in = source.at(sx, h - 1 - sRow);
+      std::copy(in, in + 3, out.at(x, h - 1 - row));
+    }
+  }
+  return out;
+}
+
+TEST(NoiseFrame, MatchesTheSingleSequenceByteForByte) {
+  std::mt19937 rng(11);
+  // Heights below, at and off a multiple of the frame's bands; the screen; a radius larger than
+  // the picture; seed 0 (which the generator cannot start from).
+  struct Case {
+    int32_t w, h, r;
+    uint32_t seed;
+  } cases[] = {{40, 1, 2, 7},  {13, 3, 1, 8},  {13, 4, 3, 9},       {17, 11, 4, 10},
+               {31, 27, 9, 0}, {5, 9, 40, 12}, {800, 600, 8, 1234}, {801, 601, 24, 99}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " r " << c.r);
+    OwnedSurface source(c.w, c.h, 3);
+    source.randomise(rng);
+    OwnedSurface out(c.w, c.h, 3);
+    noiseFrame(source.s, out.s, c.r, c.seed);
+    EXPECT_TRUE(out == sequentialNoise(source, c.r, c.seed));
   }
 }
 

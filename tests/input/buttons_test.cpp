@@ -33,6 +33,16 @@ TEST(ScreenButtons, AClickReturnsTheButtonUnderThePointer) {
   EXPECT_EQ(t.in().selectionMode, kSelectNone);
 }
 
+// The selection is a wait like the others: the screen's animations run while it waits.
+TEST(ScreenButtons, TheSelectionStepsTheAnimationsWhileItWaits) {
+  InputEngine t("300 click 450 120\n");
+  int steps = 0;
+  t.in().hooks.animStep = [&steps](Engine&) { ++steps; };
+  pictureButton(t.e(), 7, 400, 100);
+  EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 7);
+  EXPECT_GT(steps, 100);  // about one a millisecond for 300 ms
+}
+
 TEST(ScreenButtons, InactiveAndPictureOnlyButtonsCannotBeChosen) {
   InputEngine t("300 click 150 120\n400 click 450 120\n500 click 650 120\n");
   pictureButton(t.e(), 1, 100, 100, kButtonPicture, false);
