@@ -107,6 +107,7 @@ void SdlHost::wakeMainThread() {
   wake.type = SDL_USEREVENT;
   SDL_PushEvent(&wake);
 }
+
 int64_t SdlHost::wallSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }
