@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs the fuzz targets for a bounded time and
-# every test through CTest (whose summary ends the output).
+# Installs what is missing, builds everything, runs the fuzz targets for a bounded time, every
+# test under AddressSanitizer and UBSan, then every test of the plain build (whose CTest summary
+# ends the output).
 source "$(dirname "$0")/scripts/common.sh"
 
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
@@ -16,10 +17,15 @@ if command -v clang++ >/dev/null 2>&1; then
   run_fuzzers "$ROOT/build-fuzz" "$ROOT/build-fuzz/corpus" 30
 fi
 
-cd "$ROOT/build"
-# The window tests need a display: without one they run inside a virtual X server.
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -j "$(ncpu)"
-else
-  ctest --output-on-failure --no-tests=error -j "$(ncpu)"
+# The same engine and tests with AddressSanitizer and UBSan in a tree of their own; no
+# benchmarks or fuzzers there, to keep its build short.
+build_tree "$ROOT/build-sanitize" -DPENDRELO_TESTS=ON -DPENDRELO_BENCH=OFF -DPENDRELO_SDL=ON \
+  -DPENDRELO_SANITIZE=ON -DPENDRELO_FUZZ=OFF
+sanitized=0
+(sanitizer_env && run_ctest "$ROOT/build-sanitize") || sanitized=$?
+
+run_ctest "$ROOT/build"
+if ((sanitized)); then
+  echo "Tests failed under AddressSanitizer and UBSan: see the build-sanitize run above." >&2
+  exit 1
 fi

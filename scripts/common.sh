@@ -47,6 +47,26 @@ build_fuzz_tree() {
   CC=clang CXX=clang++ build_tree "$1" -DPENDRELO_FUZZ=ON
 }
 
+# run_ctest TREE: every test of TREE. The window tests need a display: without one they run
+# inside a virtual X server.
+run_ctest() {
+  cd "$1"
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -j "$(ncpu)"
+  else
+    ctest --output-on-failure --no-tests=error -j "$(ncpu)"
+  fi
+}
+
+# sanitizer_env: the first fault stops the program that made it (a test, or the engine or tool
+# a test runs) with a stack and a failing status; leaks count too, except the ones the
+# suppressions name.
+sanitizer_env() {
+  export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp:print_suppressions=0"
+}
+
 # make_fuzz_seeds TOOL DIR: a small seed corpus for each target, made with pendrelo-tool.
 make_fuzz_seeds() {
   local tool="$1" dir="$2"
@@ -77,9 +97,19 @@ make_fuzz_seeds() {
     "$tool" asm "$src" "$dir/fuzz_disassembler/$name" >/dev/null
     cp "$dir/fuzz_disassembler/$name" "$dir/fuzz_interpreter/$name"
   done
-  mkdir -p "$dir/fuzz_png" "$dir/fuzz_version_file"
+  mkdir -p "$dir/fuzz_png" "$dir/fuzz_version_file" "$dir/fuzz_reg_file"
   cp "$ROOT"/fuzz/seeds/png/*.png "$dir/fuzz_png/"
   cp "$ROOT"/fuzz/seeds/version_file/* "$dir/fuzz_version_file/"
+  cp "$ROOT"/fuzz/seeds/reg_file/* "$dir/fuzz_reg_file/"
+  # Animation seed: the channel, then two 2 x 2 parts shown in turn by a looping control frame.
+  mkdir -p "$dir/fuzz_anim" "$dir/fuzz_system_data"
+  { printf '\x03\0\0\0\0\x03\x02\0\x01\x0a\0\x0a\0\0\0\x01\x01\x14\0\x14\0\0\x01\x01\0'
+    printf '\xff\xff\x04\0\0\x10\x02\0\x02\0@@@@@@@@@@@@\x02\0\x02\0\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80\x80'
+  } >"$dir/fuzz_anim/two-parts"
+  # System data seeds: a short file, and one whose configuration mirror and scene flags are set.
+  printf '\x01\0\x02\0' >"$dir/fuzz_system_data/short"
+  { head -c 248 /dev/zero; printf '\0\x40'; head -c 26 /dev/zero; printf '\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff'
+  } >"$dir/fuzz_system_data/mirror"
   # Sound seeds: real Ogg Vorbis files of mixed rates (22.05 and 48 kHz take the refusal path)
   # behind a loop point of 0.
   mkdir -p "$dir/fuzz_sound"

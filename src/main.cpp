@@ -13,7 +13,9 @@
 #include "shell/dump.h"
 #include "shell/startup.h"
 #if PENDRELO_HAVE_SDL
-#include "host/sdl/sdl_host.h"
+#include <ctime>
+
+#include "host/sdl/recording_host.h"
 #endif
 
 namespace {
@@ -60,17 +62,25 @@ int exitCode(StartResult result, const Engine& engine) {
   return 0;
 }
 
-int run(RunOptions options) {
+int run(RunOptions options, const std::string& recordPath) {
   std::string error;
   std::unique_ptr<host::Host> host;
   host::HeadlessHost* headless = nullptr;
+#if PENDRELO_HAVE_SDL
+  host::sdl::RecordingHost* recorder = nullptr;
+#endif
   if (options.headless) {
     auto h = makeHeadless(options, error);
     headless = h.get();
     host = std::move(h);
   } else {
 #if PENDRELO_HAVE_SDL
-    host = host::makeSdlHost(options);
+    // Every window run records its input, so a session can be saved for a bug report.
+    auto recording = std::make_unique<host::sdl::RecordingHost>(
+        options, static_cast<int64_t>(std::time(nullptr)));
+    recording->setRecordPath(recordPath);
+    recorder = recording.get();
+    host = std::move(recording);
 #else
     error = "this build has no window host; use --headless";
 #endif
@@ -86,6 +96,12 @@ int run(RunOptions options) {
   StartResult result = runEngine(*engine);
   if (result == StartResult::OtherInstance) return 0;
   if (!options.dumpPath.empty()) writeDump(*engine, options.dumpPath);
+#if PENDRELO_HAVE_SDL
+  // The whole session, however it ended (a fatal error too), replays from this file.
+  if (recorder != nullptr && !recordPath.empty()) recorder->saveRecording();
+#else
+  (void)recordPath;
+#endif
   if (headless && !options.screenshotPath.empty() &&
       !headless->writeScreenshot(options.screenshotPath)) {
     std::fprintf(stderr, "pendrelo: cannot write the screenshot %s\n",
@@ -112,5 +128,5 @@ int main(int argc, char** argv) {
     std::printf("pendrelo %s\n", PENDRELO_VERSION);
     return 0;
   }
-  return run(cl.options);
+  return run(cl.options, cl.recordPath);
 }

@@ -14,6 +14,7 @@
 #include "asm_files.h"
 #include "base/le.h"
 #include "commands.h"
+#include "movie/movie_entry.h"
 #include "pack_folder.h"
 #include "platform/atomic_file.h"
 #include "resource/archive_writer.h"
@@ -30,7 +31,7 @@ using Bytes = std::vector<uint8_t>;
 
 enum class Kind { Lzss, Stored, Picture, Sound, Movie, Anim };
 
-constexpr size_t kMoviePrefixBytes = 6;
+constexpr size_t kMoviePrefixBytes = kMovieEntryPrefixBytes;
 
 struct EntryKind {
   Kind kind = Kind::Lzss;

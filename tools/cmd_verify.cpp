@@ -14,6 +14,7 @@
 #include "commands.h"
 #include "entry_checks.h"
 #include "graphics/graphics_state.h"
+#include "movie/movie_entry.h"
 #include "progress.h"
 #include "resource/packed_entry.h"
 #include "stage/picture_loaders.h"
@@ -22,8 +23,6 @@
 namespace pendrelo::tool {
 
 namespace {
-
-constexpr size_t kMovieHeadBytes = 16;
 
 struct ArchiveRow {
   std::string name;
@@ -50,7 +49,7 @@ EntryCheck checkEntry(ArchiveReader& archive, ArchiveRole role, uint32_t i, Veri
   if (holdsSounds(role))
     return checkSound(File::open(archive.path(), false), archive.offset(i), archive.size(i));
   bool whole = role != ArchiveRole::Movies;
-  if (!archive.read(i, bytes, whole ? UINT64_MAX : kMovieHeadBytes))
+  if (!archive.read(i, bytes, whole ? UINT64_MAX : kMovieEntryHeadBytes))
     return EntryCheck::bad("cannot be read");
   std::vector<uint8_t> data, opcodes;
   switch (role) {

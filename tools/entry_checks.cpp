@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "anim/anim_file.h"
 #include "base/le.h"
 #include "graphics/graphics_state.h"
 #include "graphics/png_decode.h"
 #include "graphics/pool.h"
+#include "movie/movie_entry.h"
 #include "resource/packed_entry.h"
 #include "sound/vorbis_stream.h"
 #include "vm/disassembler.h"
@@ -14,20 +16,7 @@ namespace pendrelo::tool {
 
 namespace {
 
-constexpr size_t kMovieSkippedPrefix = 6;
-constexpr uint8_t kPackStartCode[4] = {0x00, 0x00, 0x01, 0xBA};
-constexpr size_t kAnimHeader = 6;
-constexpr size_t kAnimFrameRecord = 8;
-constexpr size_t kAnimMaxFrames = 64;
-constexpr int kAnimMaxParts = 8;
-constexpr int kAnimBufferWidth = 800;
-constexpr int kAnimBufferHeight = 4800;
-constexpr uint8_t kAnimControlFlag = 0x10;
 constexpr uint32_t kSoundChunkBytes = 1 << 16;
-
-std::string at(size_t offset) {
-  return " at byte " + std::to_string(offset);
-}
 
 }  // namespace
 
@@ -106,52 +95,28 @@ EntryCheck checkSound(File file, uint64_t offset, uint32_t size) {
 }
 
 EntryCheck checkMoviePrefix(std::span<const uint8_t> head, uint32_t entrySize) {
-  if (entrySize <= kMovieSkippedPrefix) return EntryCheck::bad("movie: no data after its prefix");
-  if (head.size() < kMovieSkippedPrefix + 5 ||
-      !std::equal(kPackStartCode, kPackStartCode + 4, head.begin() + kMovieSkippedPrefix))
-    return EntryCheck::bad("movie: no MPEG system stream after the 6-byte prefix");
-  // An MPEG-1 pack header carries 0010 in the top bits of its next byte (MPEG-2: 01).
-  if ((head[kMovieSkippedPrefix + 4] & 0xF0) != 0x20)
-    return EntryCheck::bad("movie: an MPEG system stream, but not MPEG-1");
+  const MovieEntryFault fault = movieEntryFault(head, entrySize);
+  if (fault != MovieEntryFault::None)
+    return EntryCheck::bad(std::string("movie: ") + describeMovieEntryFault(fault));
   return {};
 }
 
+// Read as the engine's loader reads it, then the parts placed as channel 0 would place them.
 EntryCheck checkAnimation(std::span<const uint8_t> data) {
-  if (data.size() < kAnimHeader) return EntryCheck::bad("animation: shorter than its header");
-  const size_t stored = data[4];
-  const int parts = data[5];
-  if (parts < 1 || parts > kAnimMaxParts)
-    return EntryCheck::bad("animation: " + std::to_string(parts) + " parts (1 to 8 are played)");
-  size_t pos = kAnimHeader + stored * kAnimFrameRecord;
-  if (pos > data.size()) return EntryCheck::bad("animation: its frame records are cut short");
-  for (size_t f = 0; f < std::min(stored, kAnimMaxFrames); ++f) {
-    const uint8_t* rec = data.data() + kAnimHeader + f * kAnimFrameRecord;
-    if ((rec[7] & kAnimControlFlag) == 0 && rec[0] >= parts)
+  AnimFile file;
+  const std::string why = parseAnimFile(data, file);
+  if (!why.empty()) return EntryCheck::bad("animation: " + why);
+  const int parts = static_cast<int>(file.parts.size());
+  for (size_t f = 0; f < file.frames.size(); ++f) {
+    const AnimFrame& frame = file.frames[f];
+    // The engine draws no part for such a frame: the entry plays, but not as it was made.
+    if (!frame.isControl() && frame.part >= parts)
       return EntryCheck::bad("animation: frame " + std::to_string(f) + " shows part " +
-                             std::to_string(rec[0]) + " of " + std::to_string(parts));
+                             std::to_string(frame.part) + " of " + std::to_string(parts));
   }
-  int x = 0, y = 0, bottom = 0;
-  for (int k = 0; k < parts; ++k) {
-    if (data.size() - pos < 4)
-      return EntryCheck::bad("animation: part " + std::to_string(k) + " is missing" + at(pos));
-    int w = loadLe16(data.data() + pos), h = loadLe16(data.data() + pos + 2);
-    uint64_t bytes = uint64_t(w) * uint64_t(h) * 3;
-    if (data.size() - pos - 4 < bytes)
-      return EntryCheck::bad("animation: part " + std::to_string(k) + " is cut short" + at(pos));
-    if (x + w > kAnimBufferWidth)
-      return EntryCheck::bad("animation: part " + std::to_string(k) + " is wider than 800");
-    bottom = std::max(bottom, y + h);
-    if (x + 2 * w > kAnimBufferWidth) {
-      x = 0;
-      y += h;
-    } else {
-      x += w;
-    }
-    pos += 4 + static_cast<size_t>(bytes);
-  }
-  if (bottom > kAnimBufferHeight)
-    return EntryCheck::bad("animation: its parts need " + std::to_string(bottom) +
-                           " rows of the animation buffer's 4800");
+  if (placeAnimParts(file, 0).empty())
+    return EntryCheck::bad("animation: its parts need more rows than the animation buffer's " +
+                           std::to_string(kAnmBufHeight));
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/le.h"
+#include "movie/movie_entry.h"
 #include "ogg_loop_comment.h"
 #include "resource/archive_writer.h"
 #include "resource/lzss.h"
@@ -19,7 +20,6 @@ namespace pendrelo::tool {
 
 namespace {
 
-constexpr size_t kMoviePrefix = 6;
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
 bool startsWith(std::span<const uint8_t> s, size_t at, const void* what, size_t n) {
@@ -55,10 +55,11 @@ bool isSound(ArchiveRole role, std::span<const uint8_t> entry) {
   return oggAt4 && (holdsSounds(role) || role == ArchiveRole::Unknown);
 }
 
+// Any MPEG system stream after the prefix is exported as the movie it is meant to be.
 bool isMovie(ArchiveRole role, std::span<const uint8_t> entry) {
-  static const uint8_t pack[4] = {0, 0, 1, 0xBA};
+  const MovieEntryFault fault = movieEntryFault(entry, entry.size());
   return (role == ArchiveRole::Movies || role == ArchiveRole::Unknown) &&
-         startsWith(entry, kMoviePrefix, pack, 4);
+         (fault == MovieEntryFault::None || fault == MovieEntryFault::NotMpeg1);
 }
 
 void soundForm(std::span<const uint8_t> entry, ExportedEntry& meta, std::vector<uint8_t>& out) {
@@ -138,8 +139,8 @@ void naturalForm(ArchiveRole role, uint32_t index, std::span<const uint8_t> entr
   if (isSound(role, entry)) return soundForm(entry, meta, natural);
   if (isMovie(role, entry)) {
     meta.kind = NaturalKind::Movie;
-    meta.prefix.assign(entry.begin(), entry.begin() + kMoviePrefix);
-    natural.assign(entry.begin() + kMoviePrefix, entry.end());
+    meta.prefix.assign(entry.begin(), entry.begin() + kMovieEntryPrefixBytes);
+    natural.assign(entry.begin() + kMovieEntryPrefixBytes, entry.end());
     return;
   }
   if (checkPictureEntry(entry.data(), entry.size()) == EntryFault::None &&

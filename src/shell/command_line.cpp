@@ -24,8 +24,8 @@ int startModeFromArguments(const std::vector<std::string>& args) {
 const char* commandLineHelp() {
   return "usage: pendrelo [--game DIR] [--home DIR] [--machine-settings FILE] [--headless]\n"
          "                [--input FILE] [--passes N] [--run-ms N] [--dump FILE]\n"
-         "                [--screenshot FILE] [--audio-out FILE] [--timings] [--spin-waits]\n"
-         "                [/s | /b]\n"
+         "                [--screenshot FILE] [--audio-out FILE] [--record FILE] [--timings]\n"
+         "                [--spin-waits] [/s | /b]\n"
          "  --game DIR           the installation folder (holds sall.snl)\n"
          "  --home DIR           keep every per-user file under DIR\n"
          "  --machine-settings F the machine settings file (without --home)\n"
@@ -36,6 +36,8 @@ const char* commandLineHelp() {
          "  --dump FILE          write the engine state as JSON after shutdown\n"
          "  --screenshot FILE    write the last presented picture as PNG after shutdown\n"
          "  --audio-out FILE     write the mixed sound as WAV (headless)\n"
+         "  --record FILE        write the player's input as an input script that replays\n"
+         "                       the session headless (window runs)\n"
          "  --timings            print each start-up step's time and the path chosen to\n"
          "                       show pictures on stderr\n"
          "  --spin-waits         every wait wakes each millisecond (the idle benchmark's\n"
@@ -85,6 +87,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       value(o.screenshotPath);
     } else if (a == "--audio-out") {
       value(o.audioOutPath);
+    } else if (a == "--record") {
+      value(cl.recordPath);
     } else if (a == "--passes") {
       int n = 0;
       if (value(text) && (!parseNumber(text, n) || n < 1)) cl.error = "--passes needs N >= 1";
@@ -101,6 +105,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     cl.error = "--audio-out needs --headless";
   if (cl.error.empty() && !o.inputScript.empty() && !o.headless)
     cl.error = "--input needs --headless";
+  if (cl.error.empty() && o.headless && !cl.recordPath.empty())
+    cl.error = "--record records a window run; a headless run replays one";
   return cl;
 }
 

@@ -11,7 +11,8 @@ struct CommandLine {
   RunOptions options;
   bool showHelp = false;
   bool showVersion = false;
-  std::string error;  // non-empty: a bad command line (exit code 2)
+  std::string recordPath;  // --record (window runs): where the recorded input goes
+  std::string error;       // non-empty: a bad command line (exit code 2)
 };
 
 CommandLine parseCommandLine(const std::vector<std::string>& args);

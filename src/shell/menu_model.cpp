@@ -2,6 +2,7 @@
 #include "base/sjis.h"
 #include "core/engine.h"
 #include "core/menus.h"
+#include "core/recorded_session.h"
 #include "vm/words.h"
 
 namespace pendrelo {
@@ -33,7 +34,8 @@ std::vector<MenuTopItem> mainMenu() {
       command(kSave, "ｾｰﾌﾞ(&S)"), command(kLoad, "ﾛｰﾄﾞ(&L)"), command(kConfig, "設定(&C)"),
       popup("ﾍﾙﾌﾟ(&H)", {item(kHelpContents, "目次(&C)"), item(kUpdate, "アップデート(&U)"),
                          item(kOfficialSite, "オフィシャルサイトへ(&H)"),
-                         item(kSurvey, "アンケートページへ(&E)"), item(kInformation, "情報(&G)")}),
+                         item(kSurvey, "アンケートページへ(&E)"), item(kInformation, "情報(&G)"),
+                         item(kSaveRecordingCommand, "バグ報告用の記録を保存(&B)")}),
       popup("終了(&E)",
             {item(kMainMenu, "メインメニューに戻る(&R)"), item(kQuit, "ゲームを終わる(&X)")},
             true)};

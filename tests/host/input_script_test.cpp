@@ -2,6 +2,8 @@
 // would receive, and a bad line is refused with its number.
 #include "host/headless/input_script.h"
 
+#include "host/headless/headless_host.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -50,6 +52,11 @@ TEST(InputScript, EveryLineKindBecomesItsMessages) {
       {"5 pad Start down", {MsgKind::SysKeyDown}, vk::kF10},
       {"5 pad Back up", {MsgKind::KeyUp}, vk::kEscape},
       {"5 pad B down", {MsgKind::RButtonDown}, 0},
+      // Lines that recorded sessions write.
+      {"5 restored", {MsgKind::SizeRestored}, 0},
+      {"5 moved -8 30", {MsgKind::Move}, 0},
+      {"5 down Delete", {MsgKind::KeyDown}, 0x2E},
+      {"5 wheel 2 10 20", {MsgKind::MouseWheel}, 240},
       {"5 shot out/a.png  # a comment", {}, 0},
       {"# only a comment", {}, 0},
   };
@@ -116,6 +123,10 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
       "10 move 1 1\n5 close",  // times must rise
       "5 pad Z down",          // unknown pad button
       "5 pad A",               // down or up
+      "5 moved 1",             // half a point
+      "5 wheel -1 7",          // half a point
+      "boxes maybe",           // only "boxes input"
+      "screen 0 600",          // a screen has a size
   };
   for (const char* text : bad) {
     InputScript s;
@@ -127,6 +138,20 @@ TEST(InputScript, BadLinesAreRefusedWithTheirNumber) {
   std::string error;
   EXPECT_FALSE(parseInputScript("1 close\n2 close\n3 fly\n", s, error));
   EXPECT_EQ(error.rfind("3:", 0), 0u) << error;
+}
+
+// Without "boxes input" an unanswered game box takes its first button at once; with it the box
+// waits for the clicks and keys that follow, as it did for the player who was recorded.
+TEST(InputScript, BoxesInputLeavesTheGameBoxToTheInput) {
+  for (bool fromInput : {false, true}) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(parseInputScript(fromInput ? "boxes input\n" : "", s, error)) << error;
+    EXPECT_EQ(s.boxesFromInput, fromInput);
+    HeadlessHost host(std::move(s), "");
+    std::string word = "unset";
+    EXPECT_EQ(host.scriptedBoxAnswer(word), !fromInput);
+  }
 }
 
 }  // namespace

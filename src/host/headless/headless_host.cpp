@@ -54,16 +54,18 @@ void HeadlessHost::advance(uint32_t ms) {
     notify.kind = MsgKind::MovieNotify;
     events_.post(notify);
   }
+  afterAdvance();
 }
 
 void HeadlessHost::mixUntil(uint64_t ms) {
   const uint64_t frames = ms * kAudioRate / 1000;
   while (framesMixed_ < frames) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(frames - framesMixed_, kMixChunk));
-    if (audioOut_.isOpen()) {
+    if (audioOut_.isOpen() || mixSink_) {
       mixBuffer_.resize(static_cast<size_t>(n) * 2);
       rings_.mix(mixBuffer_.data(), n);
-      audioOut_.append(mixBuffer_.data(), n);
+      if (audioOut_.isOpen()) audioOut_.append(mixBuffer_.data(), n);
+      if (mixSink_) mixSink_(mixBuffer_.data(), n);
     } else if (rings_.anyPlaying()) {
       rings_.mix(nullptr, n);
     }
@@ -151,12 +153,17 @@ void HeadlessHost::destroyWindow() {
   events_.post(destroy);
 }
 
+void HeadlessHost::addScriptEvents(const std::vector<ScriptEvent>& events) {
+  script_.events.insert(script_.events.end(), events.begin(), events.end());
+}
+
 bool HeadlessHost::setTimer(int id, uint32_t periodMs) {
   events_.setTimer(id, periodMs, clock_);
   return true;
 }
 
 void HeadlessHost::releaseDueEvents() {
+  beforeRelease();
   while (nextEvent_ < script_.events.size() &&
          static_cast<int32_t>(clock_ - script_.events[nextEvent_].time) >= 0) {
     const ScriptEvent& ev = script_.events[nextEvent_++];
@@ -248,6 +255,7 @@ Answer HeadlessHost::messageBox(std::string_view caption, std::string_view text,
 
 bool HeadlessHost::scriptedBoxAnswer(std::string& word) {
   word.clear();
+  if (script_.boxesFromInput) return false;
   if (!script_.answers.empty()) {
     word = script_.answers.front();
     script_.answers.pop_front();

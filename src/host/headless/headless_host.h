@@ -65,7 +65,7 @@ class HeadlessHost : public Host {
   void setCursor(CursorShape shape) override { cursor_ = shape; }
   void showCursor(bool show) override { cursorShown_ = show; }
   WindowStatus windowStatus() override { return window_; }
-  ScreenSize screenSize() override { return {1920, 1080}; }
+  ScreenSize screenSize() override { return {script_.screenWidth, script_.screenHeight}; }
   bool setTimer(int id, uint32_t periodMs) override;
   void killTimer(int id) override { events_.killTimer(id); }
   bool takeMessage(Message& out, int32_t preferUser) override;
@@ -146,6 +146,25 @@ class HeadlessHost : public Host {
     dumpHandler_ = std::move(handler);
   }
 
+ protected:
+  // For a host that runs on this one's clock and feeds it live input (host/sdl's recording
+  // host). Called at every point where due script events are released, before they are.
+  virtual void beforeRelease() {}
+  // Called each time the virtual clock has moved.
+  virtual void afterAdvance() {}
+  // Appends events to the script; their times must not lie before the last one's.
+  void addScriptEvents(const std::vector<ScriptEvent>& events);
+  // The next system message box takes this answer ("yes", "no", "ok").
+  void queueAnswer(const std::string& word) { script_.answers.push_back(word); }
+  // Receives every stretch of mixed sound, in order, as the virtual clock reaches it.
+  void setMixSink(std::function<void(const int16_t*, uint32_t)> sink) {
+    mixSink_ = std::move(sink);
+  }
+  uint32_t virtualNow() const { return clock_; }
+  MovieDriver& movieDriver() { return movie_; }
+  // The game's last presented picture, top row first, B,G,R (the movie's layer excluded).
+  const std::vector<uint8_t>& gameFrame() const { return frame_; }
+
  private:
   void advance(uint32_t ms);
   uint32_t idleStepMs(std::optional<uint32_t> deadlineMs);
@@ -182,6 +201,7 @@ class HeadlessHost : public Host {
   uint64_t nextServiceMs_ = 0;  // when the next service pass runs
   uint64_t framesMixed_ = 0;    // output frames produced since the start
   WavWriter audioOut_;
+  std::function<void(const int16_t*, uint32_t)> mixSink_;
   std::vector<int16_t> mixBuffer_;
   MovieDriver movie_{rings_};
 };

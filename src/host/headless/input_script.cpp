@@ -11,7 +11,7 @@
 namespace pendrelo::host {
 namespace {
 
-int32_t namedKey(const std::string& name) {
+const std::map<std::string, int32_t>& namedKeys() {
   static const std::map<std::string, int32_t> keys = {
       {"Return", vk::kReturn},
       {"Space", vk::kSpace},
@@ -30,7 +30,22 @@ int32_t namedKey(const std::string& name) {
       {"Tab", vk::kTab},
       {"Backspace", vk::kBack},
       {"PrintScreen", vk::kSnapshot},
+      // Keys a real keyboard has that scripts rarely need, so that recordings keep them.
+      {"Pause", 0x13},
+      {"CapsLock", 0x14},
+      {"Insert", 0x2D},
+      {"Delete", 0x2E},
+      {"Multiply", 0x6A},
+      {"Add", 0x6B},
+      {"Subtract", 0x6D},
+      {"Decimal", 0x6E},
+      {"Divide", 0x6F},
   };
+  return keys;
+}
+
+int32_t namedKey(const std::string& name) {
+  const auto& keys = namedKeys();
   auto it = keys.find(name);
   return it == keys.end() ? -1 : it->second;
 }
@@ -111,6 +126,8 @@ struct LineParser {
     m.kind = alt ? (down ? MsgKind::SysKeyDown : MsgKind::SysKeyUp)
                  : (down ? MsgKind::KeyDown : MsgKind::KeyUp);
     m.code = code;
+    // "repeat": the key's auto-repeat while it is held (recorded sessions).
+    if (down && words.size() > 3 && words[3] == "repeat") m.param = 1;
     add(m);
     return true;
   }
@@ -141,6 +158,8 @@ struct LineParser {
     Message m;
     m.kind = MsgKind::MouseWheel;
     m.code = notches * 120;
+    // The pointer's place may follow (recorded sessions); scripts usually leave it out.
+    if (words.size() > 3 && !point(3, m.x, m.y)) return false;
     add(m);
     return true;
   }
@@ -157,6 +176,15 @@ struct LineParser {
     }
     error = "session needs lock, unlock, connect or disconnect";
     return false;
+  }
+
+  // The window was moved on the screen (its top-left corner).
+  bool movedEvent() {
+    Message m;
+    m.kind = MsgKind::Move;
+    if (!point(2, m.x, m.y)) return false;
+    add(m);
+    return true;
   }
 
   bool padEvent() {
@@ -222,6 +250,9 @@ struct LineParser {
     if (kind == "close") return simple(MsgKind::Close);
     if (kind == "minimise") return simple(MsgKind::SizeMinimised);
     if (kind == "maximise") return simple(MsgKind::SizeMaximised);
+    // A window put back from maximised, without the question a minimised one asks first.
+    if (kind == "restored") return simple(MsgKind::SizeRestored);
+    if (kind == "moved") return movedEvent();
     // As a window hears it: a restore from the task bar asks first, losing the focus ends
     // with the keyboard focus, regaining it starts with the application.
     if (kind == "restore") return simple(MsgKind::QueryOpen) && simple(MsgKind::SizeRestored);
@@ -260,6 +291,17 @@ int32_t keyCodeFromName(const std::string& name) {
   return -1;
 }
 
+std::string keyNameOf(int32_t code) {
+  if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9'))
+    return std::string(1, char(code));
+  if (code >= vk::kF1 && code < vk::kF1 + 12) return "F" + std::to_string(code - vk::kF1 + 1);
+  if (code >= vk::kNumpad0 && code <= vk::kNumpad0 + 9)
+    return "Numpad" + std::to_string(code - vk::kNumpad0);
+  for (const auto& [name, value] : namedKeys())
+    if (value == code) return name;
+  return {};
+}
+
 bool parseInputScript(const std::string& text, InputScript& out, std::string& error) {
   std::istringstream lines(text);
   std::string line;
@@ -274,6 +316,16 @@ bool parseInputScript(const std::string& text, InputScript& out, std::string& er
     bool ok;
     if (p.words[0] == "answer") {
       ok = p.answer(1);
+    } else if (p.words[0] == "screen") {
+      ok = p.words.size() == 3 && toInt(p.words[1], out.screenWidth) &&
+           toInt(p.words[2], out.screenHeight) && out.screenWidth > 0 && out.screenHeight > 0;
+      if (!ok) p.error = "screen needs WIDTH HEIGHT";
+    } else if (p.words[0] == "boxes") {
+      ok = p.words.size() == 2 && p.words[1] == "input";
+      if (ok)
+        out.boxesFromInput = true;
+      else
+        p.error = "expected 'boxes input'";
     } else if (p.words[0] == "clock") {
       long long seconds = 0;
       ok = p.words.size() == 2 && std::sscanf(p.words[1].c_str(), "%lld", &seconds) == 1 &&

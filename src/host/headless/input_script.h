@@ -31,11 +31,19 @@ struct InputScript {
     std::string word;
   };
   std::deque<TimedAnswer> timedAnswers;
+  // "boxes input": the game's own message box waits for the script's clicks and keys, as it
+  // did for the player of a recorded session, instead of taking its first button at once.
+  bool boxesFromInput = false;
+  // "screen W H": the size of the screen the window opens on (the default window position
+  // centres on it); a recorded session keeps the player's.
+  int screenWidth = 1920, screenHeight = 1080;
 };
 
 // Parses a script; on a bad line returns false with "LINE: why" in error.
 bool parseInputScript(const std::string& text, InputScript& out, std::string& error);
 // Windows virtual-key number of a script key name ("Return", "A", "F5", "Numpad3"); -1 if unknown.
 int32_t keyCodeFromName(const std::string& name);
+// The script's name of a virtual key (the inverse of keyCodeFromName); empty if it has none.
+std::string keyNameOf(int32_t code);
 
 }  // namespace pendrelo::host

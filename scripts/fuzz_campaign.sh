@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The long fuzz campaign, run by hand (test.sh only gives each target 30 s): every target of the
+# fuzz tree in turn, one at a time and at the lowest priority, until it has run MAX_RUNS inputs
+# or SECONDS have passed. Prints a table of executions, time and findings per target; what a
+# target finds is left beside its log in the fuzz tree.
+#
+#   scripts/fuzz_campaign.sh [SECONDS_PER_TARGET] [MAX_RUNS] [TARGET...]
+#
+# Builds the fuzz tree when missing and makes the seeds with the Release tree's pendrelo-tool
+# (build/), so build the Release tree first.
+source "$(dirname "$0")/common.sh"
+
+seconds="${1:-300}"
+runs="${2:-10000000}"
+shift $(($# < 2 ? $# : 2))
+tree="$ROOT/build-fuzz"
+corpus="$tree/campaign-corpus"
+
+[ -x "$tree/fuzz/fuzz_lzss" ] || build_fuzz_tree "$tree"
+if [ ! -d "$corpus" ]; then
+  make_fuzz_seeds "${PENDRELO_TOOL:-$ROOT/build/tools/pendrelo-tool}" "$corpus"
+fi
+export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp"
+
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  for target in "$tree"/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$(basename "$target")"); done
+fi
+
+printf '%-20s %12s %8s  %s\n' target executions seconds findings
+for name in "${targets[@]}"; do
+  mkdir -p "$corpus/$name"
+  log="$tree/$name.campaign.log"
+  start=$(date +%s)
+  status=0
+  nice -n 19 "$tree/fuzz/$name" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$tree/$name-" "$corpus/$name" >"$log" 2>&1 || status=$?
+  elapsed=$(($(date +%s) - start))
+  executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+  if ((status == 0)); then
+    found=none
+  else
+    found="$(grep -m 1 -E 'ERROR: |runtime error|SUMMARY' "$log" || echo "exit $status") ($log)"
+  fi
+  printf '%-20s %12s %8s  %s\n' "$name" "${executed:-?}" "$elapsed" "$found"
+done
