@@ -194,10 +194,11 @@ void animPlayOnce(Engine& e, int ch) {
   c.current = c.frameCount;
   menusOff(e);
   const uint32_t firstDraw = c.drawCount;
+  IdleWait idle{e};
   for (;;) {
     animStep(e);
     if (c.current == c.frameCount - 1 || c.current == -1) break;
-    if (c.drawCount - firstDraw >= kPlayOnceMaxDraws || !waitPass(e)) break;
+    if (c.drawCount - firstDraw >= kPlayOnceMaxDraws || !waitPass(e, idle)) break;
   }
   menusRestore(e);
   c.current = -1;

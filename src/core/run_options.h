@@ -20,6 +20,7 @@ struct RunOptions {
   std::string audioOutPath;       // --audio-out (headless): the mixed sound as a WAV file
   int startMode = 1;              // from "/s" and "/b"
   bool timings = false;           // --timings: start-up steps on stderr
+  bool spinWaits = false;         // --spin-waits: waits wake every 1 ms (benchmark reference)
 };
 
 }  // namespace pendrelo

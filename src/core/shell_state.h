@@ -80,6 +80,7 @@ struct ShellState {
   std::string engineVersion;  // "%d.%d%d", at most 8 characters
   uint32_t randomState[2] = {0, 0};
   int passes = 0;             // game-loop passes begun
+  uint64_t pumpWork = 0;      // pump steps that dispatched a message or asked a confirmation
   bool timerRunning = false;  // timer 1 is set
   bool windowCreated = false;
   std::vector<Report> reports;

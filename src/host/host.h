@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,8 +116,13 @@ class Host {
   // --- clock -------------------------------------------------------------------------------
   // The engine's millisecond clock: delays, fades, motions and random stirring read it.
   virtual uint32_t nowMs() = 0;
-  // Every wait of the engine sleeps 1 ms between pump steps; sleeping never pumps messages.
+  // Fixed pauses (a transition's frame pacing, a movie's settling time); never pumps messages.
   virtual void sleepMs(uint32_t ms) = 0;
+  // An idle wait's sleep between pump steps: returns when something for the engine arrives
+  // (input, a posted message, a paint, a due timer, a sound service pass, a movie step) or the
+  // clock reaches deadlineMs, whichever comes first, and at once when a message already waits.
+  // Never pumps messages. A host that cannot wait on its queue sleeps 1 ms.
+  virtual void waitForEvents(std::optional<uint32_t> /*deadlineMs*/) { sleepMs(1); }
   // Seconds since 1970 (save stamps, random seeds).
   virtual int64_t wallSeconds() = 0;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "core/pump.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
@@ -463,8 +464,9 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
   in.selectionMode = kSelectButtons;
   Selection sel{e, keep, cancellable};
   int result = kNoResult;
+  IdleWait idle{e};
   while (result == kNoResult) {
-    e.host.sleepMs(1);
+    idle.sleep();
     result = sel.pass();
     if (result != kNoResult) break;
     if (pumpStep(e) == 0 || e.st.shell.runState == kEnding || takeInterrupt(e)) {

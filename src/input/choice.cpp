@@ -4,6 +4,7 @@
 
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "graphics/compose.h"
 #include "graphics/primitives.h"
 #include "input/key_waits.h"
@@ -237,8 +238,9 @@ int cancelValueFor(Engine& e, int count, bool allowHint) {
 }
 
 int choiceLoop(Engine& e, ChoiceLoop& loop) {
+  IdleWait idle{e};
   for (;;) {
-    if (!waitPass(e) || takeInterrupt(e)) return kChoiceInterrupted;
+    if (!waitPass(e, idle) || takeInterrupt(e)) return kChoiceInterrupted;
     int r = loop.poll();
     if (r != -2) return r;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "graphics/compose.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
@@ -23,6 +24,7 @@ struct ClickWait {
   Engine& e;
   bool readOK;
   bool deadlineSet = false;
+  IdleWait idle{e};
 
   InputState& in() { return e.st.input; }
 
@@ -112,7 +114,7 @@ struct ClickWait {
       if (!readOK) waitKeysReleased(e, true, false, true);
       return Pass::Advance;
     }
-    if (!waitPass(e) || takeInterrupt(e)) return Pass::Unwind;
+    if (!waitPass(e, idle) || takeInterrupt(e)) return Pass::Unwind;
     runStageStep(e, !logViewOpen(e));
     int wheel = s.wheel;
     if (e.st.shell.minimised || !windowActive(e)) return autoCheck();
@@ -186,8 +188,9 @@ int typeDelay(Engine& e, int delayMs) {
   bool fast = in.click_flag || in.enter_held || in.space_held || (in.cancel_held && c.mouse == 1);
   if (!skipping(e) && !(fast && !voiceHoldsText(e))) {
     uint32_t deadline = e.host.nowMs() + static_cast<uint32_t>(std::max(0, delayMs));
+    IdleWait idle{e};
     while (static_cast<int32_t>(e.host.nowMs() - deadline) < 0) {
-      e.host.sleepMs(1);
+      idle.sleep(deadline);
       if (!voiceHoldsText(e)) {
         if (in.cancel_held && (c.mouse == 1 || c.mouse == 2)) break;
         if (in.click_flag || in.ctrl_skip || in.enter_held || in.space_held) break;
@@ -198,8 +201,9 @@ int typeDelay(Engine& e, int delayMs) {
       if (!pumpOk(e)) return 0;
     }
   }
+  IdleWait idle{e};
   while (e.st.shell.minimised || e.st.shell.session_locked != 0) {
-    e.host.sleepMs(1);
+    idle.sleep();
     if (!pumpOk(e)) return 0;
   }
   return 1;

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "core/window_modes.h"
 #include "graphics/compose.h"
 #include "input/choice.h"
@@ -55,9 +56,9 @@ bool anyInputFlag(Engine& e, bool withEsc, bool focused) {
 }
 
 // One pass of waitAnyInput: 0 go on, 1 leave, -1 the game is ending.
-int anyInputPass(Engine& e, bool withEsc, int* arrow) {
+int anyInputPass(Engine& e, IdleWait& idle, bool withEsc, int* arrow) {
   InputState& in = e.st.input;
-  if (!waitPass(e)) return -1;
+  if (!waitPass(e, idle)) return -1;
   runStageStep(e, true);
   bool focused = windowFocused(e);
   if (focused) {
@@ -84,8 +85,9 @@ int anyInputPass(Engine& e, bool withEsc, int* arrow) {
 }
 
 int anyInputLoop(Engine& e, bool withEsc, int* arrow) {
+  IdleWait idle{e};
   for (;;) {
-    int r = anyInputPass(e, withEsc, arrow);
+    int r = anyInputPass(e, idle, withEsc, arrow);
     if (r < 0) return 0;
     if (r > 0) return 1;
   }
@@ -115,8 +117,9 @@ bool keyPressed(Engine& e, int key) {
 }
 
 void waitKeysReleased(Engine& e, bool withCtrl, bool withEsc, bool runStage) {
+  IdleWait idle{e};
   for (;;) {
-    if (!waitPass(e)) break;
+    if (!waitPass(e, idle)) break;
     if (runStage) runStageStep(e, true);
     if (!windowFocused(e) || !advancingKeysHeld(e, withCtrl, withEsc)) break;
   }

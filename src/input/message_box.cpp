@@ -5,6 +5,7 @@
 
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "core/pump.h"
 #include "graphics/compose.h"
 #include "graphics/picture_load.h"
@@ -176,8 +177,9 @@ class BoxLoop {
     InputState& in = e_.st.input;
     int hoverDrawn = -1;
     bool pressedDrawn = false;
+    IdleWait idle{e_};
     for (;;) {
-      e_.host.sleepMs(1);
+      idle.sleep();
       moveByKeys();
       int under = buttonAt(e_, Point{in.mouseX, in.mouseY});
       if (under >= 0) b_.box_choice = under;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "core/pump.h"
 #include "vm/words.h"
 
@@ -120,6 +121,11 @@ bool takeMovieSkip(Engine& e) {
 
 bool waitPass(Engine& e) {
   e.host.sleepMs(1);
+  return pumpStep(e) != 0 && e.st.shell.runState != kEnding;
+}
+
+bool waitPass(Engine& e, IdleWait& idle, std::optional<uint32_t> dueMs) {
+  idle.sleep(dueMs);
   return pumpStep(e) != 0 && e.st.shell.runState != kEnding;
 }
 

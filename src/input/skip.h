@@ -1,6 +1,9 @@
 // The skip and auto modes and the small rules every wait shares.
 #pragma once
 #include <cstdint>
+#include <optional>
+
+#include "core/idle_wait.h"
 
 namespace pendrelo {
 
@@ -40,6 +43,9 @@ bool takeMovieSkip(Engine& e);
 
 // One pass of a waiting loop: sleep 1 ms and one pump step. False: unwind (the game ends).
 bool waitPass(Engine& e);
+// The same for an idle wait: sleeps until the next thing that can happen (core/idle_wait.h)
+// or the loop's own deadline on the engine clock.
+bool waitPass(Engine& e, IdleWait& idle, std::optional<uint32_t> dueMs = std::nullopt);
 // One pump step; false when the game is ending or a system screen took over (the mark stays).
 bool pumpOk(Engine& e);
 // A system screen replaced the block under the running wait; clears the mark.

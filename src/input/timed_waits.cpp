@@ -1,6 +1,7 @@
 #include "input/timed_waits.h"
 
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
 
@@ -47,16 +48,24 @@ int waitTenths(Engine& e, int n, bool clickEnds) {
   uint32_t last = e.host.nowMs();
   uint32_t deadline = last + static_cast<uint32_t>(n) * 100u;
   int full = 0;
+  IdleWait idle{e};
+  bool stood = timeStands(e);
   for (;;) {
     if (skipping(e) && !movieHoldsSkipping(e)) break;
-    if (!waitPass(e) || takeInterrupt(e) || takeMovieSkip(e)) break;
+    if (!waitPass(e, idle, deadline) || takeInterrupt(e) || takeMovieSkip(e)) break;
     if (clickEnds && (in.click_flag || in.cancel_held || in.enter_held)) break;
     runStageStep(e, true);
     uint32_t now = e.host.nowMs();
-    if (timeStands(e)) deadline += now - last;
+    const bool stands = timeStands(e);
+    // Nothing changes whether time stands without waking the wait: a long sleep stood still
+    // if it began so, and its last millisecond counts by what the wait sees now, as a wait
+    // woken every millisecond counts it.
+    const uint32_t slept = now - last;
+    if (slept > 0) deadline += (stood ? slept - 1 : 0) + (stands ? 1 : 0);
+    stood = stands;
     last = now;
     // While nobody can see the game its time stands, so not even a zero wait ends then.
-    if (!timeStands(e) && reached(now, deadline)) {
+    if (!stands && reached(now, deadline)) {
       full = 1;
       break;
     }
@@ -71,6 +80,7 @@ void stampTime(Engine& e) {
 
 void waitSinceStamp(Engine& e, int n) {
   uint32_t deadline = e.st.input.time_stamp + static_cast<uint32_t>(n) * 100u;
+  IdleWait idle{e};
   bool asked = false;
   while (!reached(e.host.nowMs(), deadline)) {
     if (skipping(e)) {
@@ -79,7 +89,7 @@ void waitSinceStamp(Engine& e, int n) {
       if (!asked) requestMovieSkip(e);
       asked = true;
     }
-    if (!waitPass(e) || takeMovieSkip(e)) return;
+    if (!waitPass(e, idle, deadline) || takeMovieSkip(e)) return;
     runStageStep(e, true);
   }
 }
@@ -90,6 +100,7 @@ void waitVoice(Engine& e, int channel, bool markDone) {
   in.click_flag = false;
   in.soundWait = true;
   bool asked = false;
+  IdleWait idle{e};
   while (playingOnce(e, channel)) {
     bool advance = in.click_flag || in.enter_held || in.space_held || in.wheel == kWheelTowards;
     if (skipping(e) || (e.st.persist.config.wwait == 0 && advance)) {
@@ -99,7 +110,7 @@ void waitVoice(Engine& e, int channel, bool markDone) {
       asked = true;
       in.click_flag = false;
     }
-    if (!waitPass(e) || takeInterrupt(e) || takeMovieSkip(e)) break;
+    if (!waitPass(e, idle) || takeInterrupt(e) || takeMovieSkip(e)) break;
     runStageStep(e, true);
     cancelAction(e);
   }
@@ -119,8 +130,9 @@ void waitStream(Engine& e) {
   in.click_flag = false;
   in.soundWait = true;
   if (h.bgmClearLoop != nullptr) h.bgmClearLoop(e);
+  IdleWait idle{e};
   while ((h.bgmIsPlaying != nullptr && h.bgmIsPlaying(e)) || timeStands(e)) {
-    if (skipping(e) || !waitPass(e) || takeInterrupt(e)) break;
+    if (skipping(e) || !waitPass(e, idle) || takeInterrupt(e)) break;
     runStageStep(e, true);
     cancelAction(e);
   }

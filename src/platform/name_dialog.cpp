@@ -3,6 +3,7 @@
 // Return accepts a valid name, Escape cancels.
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "core/pump.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
@@ -52,8 +53,9 @@ class NameDialog {
   bool loop() {
     InputState& in = e_.st.input;
     draw();
+    IdleWait idle{e_};
     for (;;) {
-      e_.host.sleepMs(1);
+      idle.sleep();
       bool changed = takeTyping();
       const int under = buttonAt({in.mouseX, in.mouseY});
       if (under != hover_) {

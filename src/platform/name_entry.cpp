@@ -2,6 +2,7 @@
 
 #include "base/sjis.h"
 #include "core/engine.h"
+#include "core/idle_wait.h"
 #include "core/menus.h"
 #include "core/pump.h"
 #include "graphics/buffers.h"
@@ -103,8 +104,9 @@ class NameScreen {
 
   bool loop() {
     InputState& in = e_.st.input;
+    IdleWait idle{e_};
     for (;;) {
-      e_.host.sleepMs(1);
+      idle.sleep();
       const Hover now = e_.host.windowStatus().active ? hoverAt({in.mouseX, in.mouseY}) : Hover{};
       if (now != hover_ || in.leftDown != pressedDrawn_) {
         hover_ = now;

@@ -25,7 +25,7 @@ const char* commandLineHelp() {
   return "usage: pendrelo [--game DIR] [--home DIR] [--machine-settings FILE] [--headless]\n"
          "                [--input FILE] [--passes N] [--run-ms N] [--dump FILE]\n"
          "                [--screenshot FILE] [--audio-out FILE] [--record FILE] [--timings]\n"
-         "                [/s | /b]\n"
+         "                [--spin-waits] [/s | /b]\n"
          "  --game DIR           the installation folder (holds sall.snl)\n"
          "  --home DIR           keep every per-user file under DIR\n"
          "  --machine-settings F the machine settings file (without --home)\n"
@@ -40,6 +40,8 @@ const char* commandLineHelp() {
          "                       the session headless (window runs)\n"
          "  --timings            print each start-up step's time and the path chosen to\n"
          "                       show pictures on stderr\n"
+         "  --spin-waits         every wait wakes each millisecond (the idle benchmark's\n"
+         "                       reference)\n"
          "  /s, /b               start at the main menu / the extra menu\n"
          "  --help, --version\n";
 }
@@ -67,6 +69,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--timings") {
       o.timings = true;
+    } else if (a == "--spin-waits") {
+      o.spinWaits = true;
     } else if (a == "/s" || a == "/b") {
       // handled above
     } else if (a == "--game") {

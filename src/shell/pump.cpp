@@ -42,6 +42,7 @@ void movieKeySkip(Engine& e) {
 int pumpMessages(Engine& e) {
   host::Message message;
   if (!e.host.takeMessage(message, kLogScrollRepeat)) return 1;
+  e.st.shell.pumpWork += 1;
   if (message.kind == host::MsgKind::Quit) return 0;
   windowProc(e, message);
   return 1;
@@ -58,6 +59,7 @@ int pumpStep(Engine& e) {
   }
   // The in-game box pumps while it asks: a request waiting then is not asked again inside it.
   if (s.runState == kConfirming && !e.st.input.messageBoxOpen) {
+    s.pumpWork += 1;
     if (e.st.vm.blockChanged) {
       s.runState = kRunning;
       return 1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -201,6 +202,34 @@ TEST_P(SdlHostTest, EventsArriveAsMessagesAndTimersTick) {
   host_->destroyWindow();
   EXPECT_FALSE(host_->windowStatus().exists);
   EXPECT_TRUE(takeUntil(MsgKind::Destroy, m));
+}
+
+// An idle wait sleeps through to its deadline (a few stray window events may end a sleep
+// early, never forty), ends at once when a message waits, and a sound service pass ends it.
+TEST_P(SdlHostTest, IdleWaitsSleepUntilTheirDeadlineAMessageOrASoundPass) {
+  Message m;
+  while (host_->takeMessage(m, 0)) {
+  }
+  const uint32_t start = host_->nowMs();
+  int wakes = 0;
+  for (; host_->nowMs() - start < 40; ++wakes) host_->waitForEvents(start + 40);
+  EXPECT_LT(wakes, 10);
+
+  host_->postMessage(Message{});
+  uint32_t before = host_->nowMs();
+  host_->waitForEvents(before + 5000);
+  EXPECT_LT(host_->nowMs() - before, 1000u);
+  while (host_->takeMessage(m, 0)) {
+  }
+
+  ASSERT_TRUE(host_->openAudio());
+  std::atomic<int> passes{0};
+  host_->startAudioService([&] { passes += 1; });
+  before = host_->nowMs();
+  while (passes == 0 && host_->nowMs() - before < 5000) host_->waitForEvents(before + 5000);
+  EXPECT_GE(passes.load(), 1);
+  EXPECT_LT(host_->nowMs() - before, 1000u);
+  host_->closeAudio();
 }
 
 TEST_P(SdlHostTest, MessageBoxIsAnsweredFromTheKeyboardAndTheCloseBox) {

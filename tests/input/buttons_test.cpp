@@ -40,7 +40,9 @@ TEST(ScreenButtons, TheSelectionStepsTheAnimationsWhileItWaits) {
   t.in().hooks.animStep = [&steps](Engine&) { ++steps; };
   pictureButton(t.e(), 7, 400, 100);
   EXPECT_EQ(runButtons(t.e(), 10, false, false, 0, false), 7);
-  EXPECT_GT(steps, 100);  // about one a millisecond for 300 ms
+  // Animations move on the frame timer's ticks: the idle selection steps them at every tick
+  // (at least six in 300 ms), not every millisecond.
+  EXPECT_GE(steps, 6);
 }
 
 TEST(ScreenButtons, InactiveAndPictureOnlyButtonsCannotBeChosen) {

@@ -183,13 +183,20 @@ TEST(CommandLine, StartSwitchesCountOnlyAsWholeArguments) {
   }
 }
 
-TEST(CommandLine, TimingsIsASwitchOffByDefault) {
-  EXPECT_FALSE(parseCommandLine({"--headless"}).options.timings);
-  const CommandLine cl = parseCommandLine({"--timings", "--game", "/srv/game"});
-  EXPECT_TRUE(cl.error.empty()) << cl.error;
-  EXPECT_TRUE(cl.options.timings);
-  EXPECT_EQ(cl.options.gameFolder, "/srv/game");
-  EXPECT_NE(std::string(commandLineHelp()).find("--timings"), std::string::npos);
+TEST(CommandLine, SwitchesAreOffByDefault) {
+  const struct {
+    const char* name;
+    bool RunOptions::*field;
+  } switches[] = {{"--timings", &RunOptions::timings}, {"--spin-waits", &RunOptions::spinWaits}};
+  for (const auto& s : switches) {
+    SCOPED_TRACE(s.name);
+    EXPECT_FALSE(parseCommandLine({"--headless"}).options.*s.field);
+    const CommandLine cl = parseCommandLine({s.name, "--game", "/srv/game"});
+    EXPECT_TRUE(cl.error.empty()) << cl.error;
+    EXPECT_TRUE(cl.options.*s.field);
+    EXPECT_EQ(cl.options.gameFolder, "/srv/game");
+    EXPECT_NE(std::string(commandLineHelp()).find(s.name), std::string::npos);
+  }
 }
 
 TEST(CommandLine, BadArgumentsAreRefused) {

@@ -18,6 +18,8 @@ constexpr uint32_t kLockPollMs = 10;
 constexpr uint64_t kAudioServiceMs = 100;
 constexpr uint64_t kMixChunk = 4410;  // frames mixed at a time
 constexpr uint32_t kMovieStepMs = 10;
+// The longest single jump of an idle wait; runs always have a frame timer well inside it.
+constexpr uint32_t kMaxIdleStepMs = 1000;
 
 }  // namespace
 
@@ -104,8 +106,31 @@ uint32_t HeadlessHost::nowMs() {
 }
 
 void HeadlessHost::sleepMs(uint32_t ms) {
+  sleeps_ += 1;
   advance(ms);
   releaseDueEvents();
+}
+
+void HeadlessHost::waitForEvents(std::optional<uint32_t> deadlineMs) {
+  sleepMs(idleStepMs(deadlineMs));
+}
+
+// How far an idle wait may move the clock: to the first moment at which a loop stepping by
+// 1 ms could have seen anything new, so the engine reacts at the very same virtual times.
+uint32_t HeadlessHost::idleStepMs(std::optional<uint32_t> deadlineMs) {
+  // A movie posts its events from inside the clock's steps: those stay 1 ms apart.
+  if (movie_.shown() || events_.hasPending(clock_)) return 1;
+  int64_t step = kMaxIdleStepMs;
+  auto until = [&](uint32_t when) {
+    step = std::min<int64_t>(step, static_cast<int32_t>(when - clock_));
+  };
+  if (deadlineMs) until(*deadlineMs);
+  step = std::min<int64_t>(step, events_.msUntilNextTimer(clock_));
+  if (nextEvent_ < script_.events.size()) until(script_.events[nextEvent_].time);
+  if (!script_.timedAnswers.empty()) until(script_.timedAnswers.front().time);
+  if (audioService_)
+    step = std::min<int64_t>(step, static_cast<int64_t>(nextServiceMs_ - elapsedMs_));
+  return static_cast<uint32_t>(std::max<int64_t>(step, 1));
 }
 
 int64_t HeadlessHost::wallSeconds() {

@@ -1,6 +1,8 @@
 // host/headless — the deterministic host, for tests and tools. It provides:
 //   [x] a virtual clock that only sleeps move, plus the spin rule: a few clock reads or empty
 //       pumps in a row without a sleep advance it by 1 ms, so loops that never sleep progress
+//   [x] idle waits that jump the clock to the next thing that can happen (a timer, a scripted
+//       event, a sound service pass, the wait's deadline), landing where 1 ms steps would have
 //   [x] a virtual window that exists, is shown, active and focused from creation
 //   [x] input from a script (events at virtual times), released into the queue when due
 //   [x] message boxes recorded and answered from the script (yes/OK when it says nothing)
@@ -20,6 +22,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +49,7 @@ class HeadlessHost : public Host {
 
   uint32_t nowMs() override;
   void sleepMs(uint32_t ms) override;
+  void waitForEvents(std::optional<uint32_t> deadlineMs) override;
   int64_t wallSeconds() override;
 
   bool createWindow(const WindowSpec& spec) override;
@@ -122,6 +126,8 @@ class HeadlessHost : public Host {
   // Completes the WAV file now (it is also completed when the host goes away).
   bool finishAudioOut() { return audioOut_.finish(); }
   const std::vector<RecordedBox>& boxes() const { return boxes_; }
+  // How often the engine slept: each sleep is one wake-up of a real host.
+  uint64_t sleeps() const { return sleeps_; }
   // What the window shows of the engine's modes, menu bar and cursor.
   bool fullScreen() const { return fullScreen_; }
   bool menuStripShown() const { return menuStripShown_; }
@@ -162,6 +168,8 @@ class HeadlessHost : public Host {
   const std::vector<uint8_t>& gameFrame() const { return frame_; }
   // The part of the game's picture shown over a movie (empty: none).
   Rect overMovie() const { return overMovie_; }
+  // How far an idle wait may move the clock (at least 1 ms).
+  uint32_t idleStepMs(std::optional<uint32_t> deadlineMs);
 
  private:
   void advance(uint32_t ms);
@@ -176,6 +184,7 @@ class HeadlessHost : public Host {
   std::string tempFolder_;
   uint32_t clock_ = 0;
   int pollsWithoutSleep_ = 0;
+  uint64_t sleeps_ = 0;
   EventCore events_;
   WindowStatus window_;
   bool fullScreen_ = false, failFullScreen_ = false, menuStripShown_ = false;

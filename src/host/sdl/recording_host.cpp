@@ -1,5 +1,6 @@
 #include "host/sdl/recording_host.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <span>
@@ -260,6 +261,23 @@ void RecordingHost::afterAdvance() {
   lastVirtual_ = virtualNow();
   showMovieFrame();
   if (paced_) pace();
+}
+
+// An idle wait moves the clock no further than the real one has gone when the player acts: the
+// input then reaches the engine, and the recording, at the moment it came, not at the end of
+// the wait's sleep.
+void RecordingHost::waitForEvents(std::optional<uint32_t> deadlineMs) {
+  uint32_t step = idleStepMs(deadlineMs);
+  if (paced_ && step > 1) {
+    const uint64_t target = virtualTotal_ + step;
+    const uint64_t real = SDL_GetTicks64() - realBase_;
+    if (target > real && SDL_WaitEventTimeout(nullptr, static_cast<int>(target - real)) == 1) {
+      const uint64_t woken = SDL_GetTicks64() - realBase_;
+      const uint64_t gone = woken > virtualTotal_ ? woken - virtualTotal_ : 0;
+      step = static_cast<uint32_t>(std::clamp<uint64_t>(gone, 1, step));
+    }
+  }
+  sleepMs(step);
 }
 
 void RecordingHost::pace() {

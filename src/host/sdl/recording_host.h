@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,7 @@ class RecordingHost final : public HeadlessHost {
   bool openAudio() override;
   void closeAudio() override;
   void movieClose() override;
+  void waitForEvents(std::optional<uint32_t> deadlineMs) override;
 
   // The input recorded so far, as an input script.
   const std::string& recording() const { return recorder_.script(); }

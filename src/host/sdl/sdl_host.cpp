@@ -25,6 +25,8 @@ namespace pendrelo::host::sdl {
 namespace {
 
 constexpr Rect kWholePicture{0, 0, kPictureWidth, kPictureHeight};
+// The longest single sleep of an idle wait; the frame timer always comes sooner.
+constexpr int64_t kMaxIdleWaitMs = 1000;
 
 void setHints() {
   // The window's close box asks the engine; closing it must not end SDL's event loop.
@@ -85,6 +87,27 @@ void SdlHost::sleepMs(uint32_t ms) {
   SDL_Delay(ms);
   stepMovie();
 }
+
+void SdlHost::waitForEvents(std::optional<uint32_t> deadlineMs) {
+  // Drained first, so that an event the engine has not taken yet cannot end every wait at once.
+  pumpEvents();
+  const uint32_t now = nowMs();
+  // A movie's pictures are stepped from the main thread, at the waits' 1 ms beat.
+  if (movie_.shown() || core_.hasPending(now)) {
+    sleepMs(1);
+    return;
+  }
+  int64_t wait = std::min<int64_t>(kMaxIdleWaitMs, core_.msUntilNextTimer(now));
+  if (deadlineMs) wait = std::min<int64_t>(wait, static_cast<int32_t>(*deadlineMs - now));
+  if (wait > 0) SDL_WaitEventTimeout(nullptr, static_cast<int>(wait));
+}
+
+void SdlHost::wakeMainThread() {
+  SDL_Event wake{};
+  wake.type = SDL_USEREVENT;
+  SDL_PushEvent(&wake);
+}
+
 int64_t SdlHost::wallSeconds() {
   return static_cast<int64_t>(std::time(nullptr));
 }

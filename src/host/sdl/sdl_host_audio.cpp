@@ -84,6 +84,7 @@ void SdlHost::serviceLoop() {
     }
     guard.unlock();
     servicePass_();
+    wakeMainThread();
     guard.lock();
   }
 }

@@ -40,6 +40,7 @@ class SdlHost final : public Host {
 
   uint32_t nowMs() override;
   void sleepMs(uint32_t ms) override;
+  void waitForEvents(std::optional<uint32_t> deadlineMs) override;
   int64_t wallSeconds() override;
 
   bool createWindow(const WindowSpec& spec) override;
@@ -115,6 +116,8 @@ class SdlHost final : public Host {
   void closeWindow();
   Viewport viewport() const;
   void pumpEvents();
+  // The audio service's pass may have ended a sound: an idle wait looks again.
+  void wakeMainThread();
   void handleWindowEvent(const SDL_Event& event);
   void handleTextEvent(const SDL_Event& event);
   void keepFixedSize();
