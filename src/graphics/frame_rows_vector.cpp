@@ -86,7 +86,7 @@ void add(uint8_t* d, const uint8_t* s, size_t bytes, int k) {
 }
 void maskSelect(uint8_t* d, const uint8_t* n, const uint8_t* mask, size_t pixels, int p) {
   if (p >= 255) {
-    std::memcpy(d, n, pixels * 3);
+    std::copy_n(n, pixels * 3, d);  // an empty row may come with no storage at all
     return;
   }
   V pv = _mm_set1_epi8(static_cast<char>(p));
@@ -176,7 +176,7 @@ AVX2 void add(uint8_t* d, const uint8_t* s, size_t bytes, int k) {
 }
 AVX2 void maskSelect(uint8_t* d, const uint8_t* n, const uint8_t* mask, size_t pixels, int p) {
   if (p >= 255) {
-    std::memcpy(d, n, pixels * 3);
+    std::copy_n(n, pixels * 3, d);  // an empty row may come with no storage at all
     return;
   }
   V pv = _mm256_set1_epi8(static_cast<char>(p));

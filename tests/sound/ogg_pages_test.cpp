@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "sound/ogg_pages.h"
@@ -40,7 +41,7 @@ OggPages walk(const Bytes& bytes, std::string& why) {
   size_t pos = 0;
   StreamReader read = [&](uint8_t* out, size_t n) {
     size_t k = std::min(n, bytes.size() - pos);
-    std::memcpy(out, bytes.data() + pos, k);
+    std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(pos), k, out);
     pos += k;
     return k;
   };
