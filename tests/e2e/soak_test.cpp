@@ -290,6 +290,9 @@ TEST(Soak, LoopsOfTheDemoKeepTheirPicturesAndTheHeapAndReportNothing) {
                                                             // save and load screens
   EXPECT_TRUE(soak.differing.empty())
       << soak.differing.size() << " pictures differ, first " << soak.differing.front();
+  // A sanitizer's allocator keeps no statistics the C library can report: nothing to weigh.
+  if (std::count(soak.heap.begin(), soak.heap.end(), size_t{0}) == std::ssize(soak.heap))
+    GTEST_SKIP() << "the allocator reports no heap in use (a sanitizer build)";
   ASSERT_EQ(std::count(soak.heap.begin(), soak.heap.end(), size_t{0}), 0);  // all sampled
   // Loop 1 fills the caches; from then on the heap stays where loop 1 left it, give or take
   // what the allocator keeps in its per-thread caches.
