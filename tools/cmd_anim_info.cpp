@@ -7,6 +7,7 @@
 
 #include "anim/anim_file.h"
 #include "commands.h"
+#include "entry_checks.h"
 #include "resource/archive.h"
 #include "resource/file.h"
 #include "resource/packed_entry.h"
@@ -38,14 +39,9 @@ bool readDataEntry(const std::string& archive, uint32_t index, std::vector<uint8
     why = "entry " + std::to_string(index) + " cannot be read";
     return false;
   }
-  PackedHeader header;
-  EntryFault fault = checkDataEntry(entry.data(), entry.size(), header);
-  if (fault == EntryFault::None) {
-    out.resize(header.dataLength);
-    fault = decodeDataEntry(entry.data(), entry.size(), header, out.data());
-  }
-  why = describeEntryFault(fault);
-  return fault == EntryFault::None;
+  const EntryCheck decoded = decodeData(entry, out);
+  why = decoded.why;
+  return decoded.ok;
 }
 
 void printFrame(size_t i, const AnimFrame& f) {

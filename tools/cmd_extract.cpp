@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "entry_checks.h"
 #include "platform/atomic_file.h"
 #include "resource/archive.h"
 #include "resource/file.h"
@@ -33,14 +34,9 @@ bool decodeForOutput(const std::vector<uint8_t>& entry, std::vector<uint8_t>& ou
     out.assign(entry.begin() + kPackedHeaderSize, entry.end());
     return true;
   }
-  PackedHeader header;
-  EntryFault fault = checkDataEntry(entry.data(), entry.size(), header);
-  if (fault == EntryFault::None) {
-    out.resize(header.dataLength);
-    fault = decodeDataEntry(entry.data(), entry.size(), header, out.data());
-  }
-  why = describeEntryFault(fault);
-  return fault == EntryFault::None;
+  const EntryCheck decoded = decodeData(entry, out);
+  why = decoded.why;
+  return decoded.ok;
 }
 
 }  // namespace
