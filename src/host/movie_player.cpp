@@ -41,13 +41,15 @@ const PendreloMovieDecoder* movieDecoder() {
   return decoder;
 }
 
-MoviePlayer::MoviePlayer() : picture_(size_t{kPictureWidth} * kPictureHeight * 3, 0) {}
+MoviePlayer::MoviePlayer() = default;
 MoviePlayer::~MoviePlayer() = default;
 
 bool MoviePlayer::open(MovieByteSource* source, const std::string& path) {
   close();
   decoder_ = movieDecoder();
   if (decoder_ == nullptr) return false;
+  // Made by the first movie: most runs never show one.
+  picture_.resize(size_t{kPictureWidth} * kPictureHeight * 3);
   const PendreloMovieInput input{source, &sourceSize, &sourceSetPointer, &sourceRead};
   const PendreloMovieTarget target{picture_.data(), kPictureWidth, kPictureHeight, kAudioRate};
   movie_ = std::unique_ptr<PendreloMovie, MovieCloser>(

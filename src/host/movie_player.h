@@ -44,6 +44,7 @@ class MoviePlayer {
   int64_t soundClockMs(uint32_t queuedFrames) const;
   // Takes whether the picture changed since the last call.
   bool takePictureChanged();
+  // The picture shown now (empty before the first open).
   const std::vector<uint8_t>& picture() const;
 
  private:
