@@ -10,6 +10,8 @@
 #include <mutex>
 #include <vector>
 
+#include "host/zeroed_bytes.h"
+
 namespace pendrelo::host {
 
 constexpr int kAudioSlots = 8;
@@ -54,7 +56,7 @@ class AudioRings {
 
  private:
   struct Slot {
-    std::vector<uint8_t> ring;
+    ZeroedBytes ring{kAudioRingBytes};  // untouched, and so free, until the slot is used
     uint32_t cursor = 0;
     bool playing = false;
     int32_t gain = 1 << 16;
