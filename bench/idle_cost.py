@@ -11,7 +11,6 @@ and threads, and from --timings the first frame. Prints the medians of the runs.
 
     bench/idle_cost.py [--build build] [--runs 5] [--idle-seconds 10] [--shots DIR]
 """
-import argparse
 import ctypes
 import os
 import shutil
@@ -22,7 +21,7 @@ import tempfile
 import time
 
 sys.dont_write_bytecode = True  # no cache folder beside the sources
-import window_footprint as wf  # noqa: E402
+import window_session as ws  # noqa: E402
 
 MODES = ("idle", "spin")
 WAITS = ("title", "click wait", "log view", "choice")
@@ -34,7 +33,7 @@ STORY = (400, 300)
 CLICKS_TO_CHOICE = 5  # clicks from the first click wait to the choice
 
 
-class Driver(wf.Pointer):
+class Driver(ws.Pointer):
     """Clicks and turns the wheel at points of the picture, below the window's menu strip."""
 
     def __init__(self, display):
@@ -53,24 +52,8 @@ class Driver(wf.Pointer):
         window = self.find(b"Sorvane")
         if window is None:
             return False
-        top = self.picture_top(window)
-        rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
-        self.x11.XTranslateCoordinates(self.display, window, self.root, point[0], point[1] + top,
-                                       ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(child))
-        self.xtst.XTestFakeMotionEvent(self.display, -1, rx.value, ry.value, 0)
-        self.x11.XFlush(self.display)
-        time.sleep(0.1)
-        self.xtst.XTestFakeButtonEvent(self.display, button, 1, 0)
-        self.xtst.XTestFakeButtonEvent(self.display, button, 0, 0)
-        self.x11.XFlush(self.display)
+        self.click_at(window, point[0], point[1] + self.picture_top(window), button)
         return True
-
-
-def cpu_rate(pid, seconds):
-    """Processor time of the process in ms per second of wall time over `seconds`."""
-    before = wf.cpu_ticks(pid)
-    time.sleep(seconds)
-    return (wf.cpu_ticks(pid) - before) * 1000.0 / wf.CLOCK_TICKS / seconds
 
 
 def grab(shots, mode, run, name, display):
@@ -81,13 +64,10 @@ def grab(shots, mode, run, name, display):
 
 
 def one_run(binary, game, home, mode, display, driver, idle_seconds, shots, run):
-    env = dict(os.environ, DISPLAY=display)
-    env.pop("WAYLAND_DISPLAY", None)
-    command = [binary, "--game", game, "--home", home, "--timings"] + (["--spin-waits"] if mode == "spin" else [])
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    process = ws.start(binary, game, home, display, extra_args=["--spin-waits"] if mode == "spin" else [])
     result = {}
     try:
-        result["frame"], _, _ = wf.first_frame(process, 30)
+        result["frame"], _, _ = ws.first_frame(process, 30)
         if result["frame"] is None:
             return None
         steps = [(STORY, 2.5)]  # the opening movie, skipped by a click
@@ -96,29 +76,29 @@ def one_run(binary, game, home, mode, display, driver, idle_seconds, shots, run)
                 return None
             time.sleep(pause)
         grab(shots, mode, run, "title", display)
-        result["title"] = cpu_rate(process.pid, idle_seconds)
+        result["title"] = ws.cpu_rate(process.pid, idle_seconds)
         steps = [(TITLE_START, 1.4)] + [(key, 0.3) for key in NAME_KEYS] + [(NAME_DONE, 9.0)]
         for point, pause in steps:
             if not driver.press(point):
                 return None
             time.sleep(pause)
         grab(shots, mode, run, "click wait", display)
-        result["rss"] = wf.status_field(process.pid, "VmRSS") / 1024.0
-        result["threads"] = wf.status_field(process.pid, "Threads")
-        result["click wait"] = cpu_rate(process.pid, idle_seconds)
+        result["rss"] = ws.status_field(process.pid, "VmRSS") / 1024.0
+        result["threads"] = ws.status_field(process.pid, "Threads")
+        result["click wait"] = ws.cpu_rate(process.pid, idle_seconds)
         driver.press(STORY)  # the next message: the log has a page to show
         time.sleep(4.0)
         driver.press(STORY, button=4)  # the wheel turned away opens the log
         time.sleep(1.0)
         grab(shots, mode, run, "log view", display)
-        result["log view"] = cpu_rate(process.pid, idle_seconds)
+        result["log view"] = ws.cpu_rate(process.pid, idle_seconds)
         driver.press(STORY, button=3)  # the right button closes it
         time.sleep(1.0)
         for _ in range(CLICKS_TO_CHOICE - 1):
             driver.press(STORY)
             time.sleep(4.0)
         grab(shots, mode, run, "choice", display)
-        result["choice"] = cpu_rate(process.pid, idle_seconds)
+        result["choice"] = ws.cpu_rate(process.pid, idle_seconds)
         return result
     finally:
         process.kill()
@@ -126,26 +106,23 @@ def one_run(binary, game, home, mode, display, driver, idle_seconds, shots, run)
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--build", default="build", help="the build tree (holds src/pendrelo and demo/game)")
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--idle-seconds", type=float, default=10.0)
-    parser.add_argument("--shots", help="a folder for a screenshot of each wait (to check the pages)")
-    args = parser.parse_args()
-    binary = os.path.join(args.build, "src", "pendrelo")
-    game = os.path.join(args.build, "demo", "game")
-    if not os.path.exists(binary) or not os.path.isdir(game):
-        sys.exit(f"idle_cost: build the targets pendrelo and demo in {args.build} first")
+    def options(parser):
+        parser.add_argument("--shots", help="a folder for a screenshot of each wait (to check the pages)")
+
+    args, binary, game = ws.parse_args("idle_cost", __doc__.splitlines()[0], options)
     if args.shots:
         os.makedirs(args.shots, exist_ok=True)
+    with ws.display("idle_cost") as display:
+        return measure(args, binary, game, display)
 
-    server, display = (None, os.environ["DISPLAY"]) if os.environ.get("DISPLAY") else wf.start_xvfb()
+
+def measure(args, binary, game, display):
     driver = Driver(display)
     results = {mode: [] for mode in MODES}
     home = tempfile.mkdtemp(prefix="idle-cost-")
     loads = []
     try:
-        wf.warm_up(binary, game, home, "surface", display)
+        ws.warm_up(binary, game, home, display)
         for run in range(args.runs):
             for mode in MODES:  # interleaved, so a busy moment of the machine hits both
                 result = one_run(binary, game, home, mode, display, driver, args.idle_seconds, args.shots, run + 1)
@@ -156,9 +133,6 @@ def main():
     finally:
         driver.close()
         shutil.rmtree(home, ignore_errors=True)
-        if server:
-            server.kill()
-            server.wait()
 
     def median(mode, key, form):
         values = [r[key] for r in results[mode] if r.get(key) is not None]

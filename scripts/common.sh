@@ -135,22 +135,35 @@ make_fuzz_seeds() {
   rm -rf "$work"
 }
 
-# run_fuzzers TREE CORPUS SECONDS: runs every target of TREE from its corpus for SECONDS; a
-# fixed seed makes every run walk the same inputs, so what passed here passes in CI too; a
-# crash, a leak or a hang fails, leaving the input beside the target's log.
+# fuzz_one TREE CORPUS SECONDS TARGET: one target from its corpus for SECONDS; a fixed seed makes
+# every run walk the same inputs, so what passed here passes in CI too; a crash, a leak or a hang
+# fails, leaving the input beside the target's log.
+fuzz_one() {
+  local tree="$1" corpus="$2" seconds="$3" target="$4" name
+  name="$(basename "$target")"
+  mkdir -p "$corpus/$name"
+  if ! "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -artifact_prefix="$tree/$name-" \
+    "$corpus/$name" >"$tree/$name.log" 2>&1; then
+    { tail -n 40 "$tree/$name.log"; echo "$name failed; the input that did it is $tree/$name-*"; } >&2
+    return 1
+  fi
+}
+
+# run_fuzzers TREE CORPUS SECONDS: every target of TREE for SECONDS, one per core at a time (a
+# target runs on one core, so each gets the whole of its seconds).
 run_fuzzers() {
-  local tree="$1" corpus="$2" seconds="$3" target name
+  local tree="$1" corpus="$2" seconds="$3" target running=0 failed=0
   export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp"
   for target in "$tree"/fuzz/fuzz_*; do
     [ -x "$target" ] || continue
-    name="$(basename "$target")"
-    mkdir -p "$corpus/$name"
-    echo "Fuzzing $name for ${seconds}s"
-    if ! "$target" -seed=1 -max_total_time="$seconds" -timeout=10 -artifact_prefix="$tree/$name-" \
-      "$corpus/$name" >"$tree/$name.log" 2>&1; then
-      tail -n 40 "$tree/$name.log" >&2
-      echo "$name failed; the input that did it is $tree/$name-*" >&2
-      return 1
+    if ((running >= $(ncpu))); then
+      wait -n || failed=1
+      running=$((running - 1))
     fi
+    echo "Fuzzing $(basename "$target") for ${seconds}s"
+    fuzz_one "$tree" "$corpus" "$seconds" "$target" &
+    running=$((running + 1))
   done
+  for (( ; running > 0; running--)); do wait -n || failed=1; done
+  return "$failed"
 }

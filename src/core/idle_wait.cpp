@@ -18,11 +18,23 @@ IdleWait::IdleWait(Engine& e) : e_(e), seenWork_(e.st.shell.pumpWork - 1) {}
 
 void IdleWait::sleep(std::optional<uint32_t> dueMs) {
   const uint64_t work = e_.st.shell.pumpWork;
-  if (e_.options.spinWaits || work != seenWork_) {
-    seenWork_ = work;
+  if (e_.options.spinWaits) {
     e_.host.sleepMs(1);
     return;
   }
+  if (work != seenWork_) {
+    seenWork_ = work;
+    // One pass at once; a stream of messages (or a handler that posts one on every pass)
+    // goes on at the 1 ms beat instead of spinning.
+    if (pausedAfterMessage_) {
+      e_.host.sleepMs(1);
+    } else {
+      pausedAfterMessage_ = true;
+      e_.host.pauseAfterMessage();
+    }
+    return;
+  }
+  pausedAfterMessage_ = false;
   e_.host.waitForEvents(earlier(dueMs, e_.options.runMs));
 }
 

@@ -17,14 +17,17 @@ class IdleWait {
  public:
   explicit IdleWait(Engine& e);
   // Sleeps before the loop's next pass. The first pass, and every pass after one whose pump
-  // step dispatched a message, sleep 1 ms: what that message (or the command before the
-  // loop) set off goes on as soon as it always did. Otherwise until `dueMs` (the loop's own
-  // deadline on the engine clock), the end of the run (--run-ms) or the host's next event.
+  // step dispatched a message, come at once (the host's pause after a message: 1 ms on a
+  // virtual clock), so that what that message (or the command before the loop) set off goes on
+  // as soon as it always did; a second such pass in a row sleeps 1 ms. Otherwise until `dueMs`
+  // (the loop's own deadline on the engine clock), the end of the run (--run-ms) or the host's
+  // next event.
   void sleep(std::optional<uint32_t> dueMs = std::nullopt);
 
  private:
   Engine& e_;
   uint64_t seenWork_;
+  bool pausedAfterMessage_ = false;
 };
 
 }  // namespace pendrelo

@@ -123,6 +123,11 @@ class Host {
   // clock reaches deadlineMs, whichever comes first, and at once when a message already waits.
   // Never pumps messages. A host that cannot wait on its queue sleeps 1 ms.
   virtual void waitForEvents(std::optional<uint32_t> /*deadlineMs*/) { sleepMs(1); }
+  // An idle wait's pause before it looks again after a pump step that dispatched a message, so
+  // that what the message set off goes on at once. A virtual clock moves 1 ms, the step every
+  // wait loop has always taken, so that its runs keep their times; a real clock need not sleep,
+  // which spares a wake-up after every frame-timer tick. Never pumps messages.
+  virtual void pauseAfterMessage() { sleepMs(1); }
   // Seconds since 1970 (save stamps, random seeds).
   virtual int64_t wallSeconds() = 0;
 

@@ -45,13 +45,16 @@ struct EngineFolders {
   json state() const { return json::parse(readText(dump)); }
 };
 
+// Quickly on the engine's own clock: start-up gives up at once, without a wait. The wall clock
+// only catches a hang, with room for a loaded machine (or a sanitized build) to start a process.
 TEST(EngineRun, EmptyGameFolderEndsQuicklyWithADump) {
   EngineFolders run("empty");
   auto start = std::chrono::steady_clock::now();
   RunResult r = run.go({"--passes", "1"});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_EQ(r.exitCode, 1) << r.output;
   json d = run.state();
+  EXPECT_LT(d["clockMs"].get<uint32_t>(), 100u);
   EXPECT_EQ(d["runState"], 3);
   ASSERT_FALSE(d["reports"].empty());
   EXPECT_EQ(d["reports"][0]["kind"], "fatal");

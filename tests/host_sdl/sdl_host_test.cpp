@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/sdl/sdl_host_impl.h"
-#include "host/sdl/x11_probe.h"
+#include "host_sdl/window_manager_stand_in.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 
@@ -152,10 +152,14 @@ TEST_P(SdlHostTest, FullScreenLetterboxesThePicture) {
     if (i >= 10 && w > kPictureWidth && h > kPictureHeight) break;
   }
   if (w <= kPictureWidth || h <= kPictureHeight) GTEST_SKIP() << "the screen is no larger";
-  if (GetParam() == PresentPath::Accelerated && onVirtualXServer(host_->window())) {
-    // Seen on Xvfb: software GL keeps drawing into the window's first 800 x 600 after it
-    // took the whole screen. Only desktops with a GPU choose this path by themselves.
-    GTEST_SKIP() << "GL does not follow a full-screen window on a virtual X server";
+  coverTheScreenAsAWindowManagerWould(host_->window(), w, h);
+  for (int i = 0; i < 5; ++i) {
+    Message m;
+    while (host_->takeMessage(m, 0)) {
+    }
+    host_->present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
+                   Rect{0, 0, kPictureWidth, kPictureHeight});
+    host_->sleepMs(10);
   }
   const Viewport view = fitViewport(w, h, kMaxScale);
   std::vector<uint32_t> shown(static_cast<size_t>(w) * h);

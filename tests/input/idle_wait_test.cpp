@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
+#include "core/idle_wait.h"
+#include "host/headless/headless_host.h"
 #include "input/click_wait.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
@@ -69,6 +72,43 @@ TEST(IdleWaits, EndWhenSpinningWaitsEndAfterFarFewerWakeUps) {
     EXPECT_EQ(idle.endMs, spin.endMs);
     EXPECT_GT(spin.endMs, 1900u);  // each case really waited
     EXPECT_LT(idle.sleeps * 10, spin.sleeps) << idle.sleeps << " against " << spin.sleeps;
+  }
+}
+
+// Records how an idle wait sleeps between its passes, as a host on a real clock sees it:
+// 'a' the pause after a message, '1' a 1 ms sleep, 'w' a wait on the queue.
+class SleepLog : public host::HeadlessHost {
+ public:
+  SleepLog() : HeadlessHost({}, "") {}
+  void sleepMs(uint32_t) override { log += '1'; }
+  void waitForEvents(std::optional<uint32_t>) override { log += 'w'; }
+  void pauseAfterMessage() override { log += 'a'; }
+  std::string log;
+};
+
+TEST(IdleWaits, APassAfterAMessageComesAtOnceAndOnlyAStreamOfThemTakesTheOneMsBeat) {
+  struct Case {
+    const char* what;
+    bool spin;
+    std::string messages;  // per pass after the first: '+' its pump step dispatched one
+    std::string sleeps;
+  } cases[] = {
+      {"a frame-timer tick now and then", false, "-+-+--", "awawaww"},
+      {"a burst of messages", false, "+++-+-", "a111waw"},
+      {"waits that spin", true, "+-+", "1111"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SleepLog host;
+    Engine e(host, {});
+    e.options.spinWaits = c.spin;
+    IdleWait idle{e};
+    idle.sleep();
+    for (char m : c.messages) {
+      if (m == '+') e.st.shell.pumpWork += 1;
+      idle.sleep();
+    }
+    EXPECT_EQ(host.log, c.sleeps);
   }
 }
 

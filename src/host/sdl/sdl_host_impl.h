@@ -42,6 +42,8 @@ class SdlHost final : public Host {
   uint32_t nowMs() override;
   void sleepMs(uint32_t ms) override;
   void waitForEvents(std::optional<uint32_t> deadlineMs) override;
+  // The next pump step takes whatever has come meanwhile: no sleep on the real clock.
+  void pauseAfterMessage() override {}
   int64_t wallSeconds() override;
 
   bool createWindow(const WindowSpec& spec) override;

@@ -1,0 +1,26 @@
+// Kept apart from the tests: Xlib's macros (None, Status, Bool) would clash with their names.
+#include "window_manager_stand_in.h"
+
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+namespace pendrelo::host::sdl {
+
+void coverTheScreenAsAWindowManagerWould(SDL_Window* window, int w, int h) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
+  Display* display = wm.info.x11.display;
+  ::Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (XGetGeometry(display, wm.info.x11.window, &root, &x, &y, &width, &height, &border, &depth) &&
+      x == 0 && y == 0 && static_cast<int>(width) == w && static_cast<int>(height) == h) {
+    return;
+  }
+  XMoveResizeWindow(display, wm.info.x11.window, 0, 0, static_cast<unsigned>(w),
+                    static_cast<unsigned>(h));
+  XSync(display, False);
+}
+
+}  // namespace pendrelo::host::sdl
