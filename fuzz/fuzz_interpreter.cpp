@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "base/le.h"
-#include "core/engine.h"
-#include "host/headless/headless_host.h"
-#include "shell/connect_subsystems.h"
+#include "fuzz_support.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
 
@@ -31,17 +29,45 @@ std::vector<uint8_t> blockFrom(const uint8_t* data, size_t size) {
   return block;
 }
 
+// Makes the shared engine's state new for the next input, member by member: the words' new
+// values are copied into the memory they already have (building a new state zeroes and faults
+// in a quarter megabyte of words, more than most inputs cost), the rest is built anew.
+void renew(pendrelo::Engine& e) {
+  using namespace pendrelo;
+  static const VmState freshVm;
+  EngineState& st = e.st;
+  static_assert(
+      sizeof(EngineState) == sizeof(ShellState) + sizeof(ResourceState) + sizeof(VmState) +
+                                 sizeof(GraphicsState) + sizeof(StageState) + sizeof(TextState) +
+                                 sizeof(InputState) + sizeof(ScreensState) + sizeof(SoundState) +
+                                 sizeof(MovieState) + sizeof(PersistState) + sizeof(PlatformState) +
+                                 sizeof(AnimState),
+      "a member of the engine's state is missing here");
+  st.vm = freshVm;
+  st.shell = {};
+  st.resource = {};
+  st.graphics = {};
+  st.stage = {};
+  st.text = {};
+  st.input = {};
+  st.screens = {};
+  st.sound = {};
+  st.movie = {};
+  st.persist = {};
+  st.platform = {};
+  st.anim = {};
+  connectSubsystems(e);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pendrelo;
-  // A fresh host per input, so its virtual clock starts at 0: a command that waits for input
-  // that never comes ends when the run's virtual time is up, as a headless run does.
-  host::HeadlessHost host(host::InputScript{}, "");
-  RunOptions options;
-  options.runMs = kMaxVirtualMs;
-  Engine e(host, options);
-  connectSubsystems(e);
+  static fuzz::FuzzEngine shared;
+  fuzz::sharedHost().beginInput();
+  Engine& e = shared.engine;
+  renew(e);
+  e.options.runMs = kMaxVirtualMs;
   if (!installBlock(e, blockFrom(data, size), 5)) return 0;
   runInterpreterSteps(e, 0, kMaxSteps);
   return 0;

@@ -25,25 +25,43 @@ void writeScenario(const std::string& folder) {
   pendrelo::fuzz::writeScratchFile(folder + "/sall.snl", archive.data(), archive.size());
 }
 
+constexpr size_t kSlot0PageBytes = pendrelo::slotRecordOffset(0) + pendrelo::kStateRecordBytes;
+
+// Writes [offset, offset + length) of the page: the first n bytes from data, the rest as the
+// empty page has them.
+void writeRegion(const std::string& path, size_t offset, size_t length, const uint8_t* data,
+                 size_t n, const std::vector<uint8_t>& empty) {
+  static std::vector<uint8_t> region;
+  region.assign(data, data + n);
+  region.insert(region.end(), empty.begin() + offset + n, empty.begin() + offset + length);
+  pendrelo::fuzz::writeScratchAt(path, offset, region.data(), region.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pendrelo;
-  Engine& e = fuzz::freshEngine();
+  fuzz::EngineInput input;
+  Engine& e = input.engine();
+  static const std::vector<uint8_t> empty = emptyPageImage();
+  const std::string folder = fuzz::scratchFolder();
   static const bool ready = [&] {
-    writeScenario(fuzz::scratchFolder());
+    writeScenario(folder);
+    fuzz::writeScratchFile(savePagePath(folder, 0), empty.data(), kSlot0PageBytes);
     return createNamedBuffers(e);
   }();
   if (!ready) return 0;
-  e.st.platform.saveFolder = fuzz::scratchFolder();
+  e.st.platform.saveFolder = folder;
   e.st.persist.saves = SaveSlotState{};
-  std::vector<uint8_t> page = emptyPageImage();
+  // Page 0 stays on disk between inputs: only slot 0's header and record are rewritten, the
+  // input's bytes first and the empty page's after them. It ends after slot 0's record: the
+  // engine reads a page whole, twice an input, and the 4.5 MB behind it would hold nothing the
+  // input chose.
   const size_t header = std::min<size_t>(size, kSlotHeaderBytes);
-  std::copy(data, data + header, page.begin());
   const size_t record = std::min<size_t>(size - header, kStateRecordBytes);
-  std::copy(data + header, data + header + record, page.begin() + slotRecordOffset(0));
-  const std::string folder = fuzz::scratchFolder();
-  fuzz::writeScratchFile(savePagePath(folder, 0), page.data(), page.size());
+  writeRegion(savePagePath(folder, 0), 0, kSlotHeaderBytes, data, header, empty);
+  writeRegion(savePagePath(folder, 0), slotRecordOffset(0), kStateRecordBytes, data + header,
+              record, empty);
   fuzz::writeScratchFile(savePagePath(folder, 1), data, size);
   slotScan(e);
   for (int p = 0; p < 2; ++p) {
