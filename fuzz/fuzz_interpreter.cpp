@@ -29,44 +29,14 @@ std::vector<uint8_t> blockFrom(const uint8_t* data, size_t size) {
   return block;
 }
 
-// Makes the shared engine's state new for the next input, member by member: the words' new
-// values are copied into the memory they already have (building a new state zeroes and faults
-// in a quarter megabyte of words, more than most inputs cost), the rest is built anew.
-void renew(pendrelo::Engine& e) {
-  using namespace pendrelo;
-  static const VmState freshVm;
-  EngineState& st = e.st;
-  static_assert(
-      sizeof(EngineState) == sizeof(ShellState) + sizeof(ResourceState) + sizeof(VmState) +
-                                 sizeof(GraphicsState) + sizeof(StageState) + sizeof(TextState) +
-                                 sizeof(InputState) + sizeof(ScreensState) + sizeof(SoundState) +
-                                 sizeof(MovieState) + sizeof(PersistState) + sizeof(PlatformState) +
-                                 sizeof(AnimState),
-      "a member of the engine's state is missing here");
-  st.vm = freshVm;
-  st.shell = {};
-  st.resource = {};
-  st.graphics = {};
-  st.stage = {};
-  st.text = {};
-  st.input = {};
-  st.screens = {};
-  st.sound = {};
-  st.movie = {};
-  st.persist = {};
-  st.platform = {};
-  st.anim = {};
-  connectSubsystems(e);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pendrelo;
-  static fuzz::FuzzEngine shared;
-  fuzz::sharedHost().beginInput();
-  Engine& e = shared.engine;
-  renew(e);
+  // The host's clock reads 0 again: a command that waits for input that never comes ends when
+  // the run's virtual time is up, as a headless run does.
+  fuzz::RenewedEngine input;
+  Engine& e = input.engine();
   e.options.runMs = kMaxVirtualMs;
   if (!installBlock(e, blockFrom(data, size), 5)) return 0;
   runInterpreterSteps(e, 0, kMaxSteps);

@@ -149,4 +149,58 @@ class EngineInput {
   Engine& e_;
 };
 
+// Makes the shared engine's state new for the next input, member by member: the words' new
+// values are copied into the memory they already have (building a new state zeroes and faults
+// in a quarter megabyte of words, more than most inputs cost), the rest is built anew.
+inline void renewState(Engine& e) {
+  static const VmState freshVm;
+  EngineState& st = e.st;
+  static_assert(
+      sizeof(EngineState) == sizeof(ShellState) + sizeof(ResourceState) + sizeof(VmState) +
+                                 sizeof(GraphicsState) + sizeof(StageState) + sizeof(TextState) +
+                                 sizeof(InputState) + sizeof(ScreensState) + sizeof(SoundState) +
+                                 sizeof(MovieState) + sizeof(PersistState) + sizeof(PlatformState) +
+                                 sizeof(AnimState),
+      "a member of the engine's state is missing here");
+  st.vm = freshVm;
+  st.shell = {};
+  st.resource = {};
+  st.graphics = {};
+  st.stage = {};
+  st.text = {};
+  st.input = {};
+  st.screens = {};
+  st.sound = {};
+  st.movie = {};
+  st.persist = {};
+  st.platform = {};
+  st.anim = {};
+  connectSubsystems(e);
+}
+
+// The shared engine and host, both as new, for an input that runs the engine freely (whatever
+// one input left in them would steer the next). They are made new when the input ends, so what
+// it allocated is given back within it (see EngineInput).
+class RenewedEngine {
+ public:
+  RenewedEngine() {
+    static const bool renewed = (renew(), true);
+    (void)renewed;
+  }
+  ~RenewedEngine() { renew(); }
+  RenewedEngine(const RenewedEngine&) = delete;
+  RenewedEngine& operator=(const RenewedEngine&) = delete;
+  Engine& engine() { return shared().engine; }
+
+ private:
+  static FuzzEngine& shared() {
+    static FuzzEngine engine;
+    return engine;
+  }
+  static void renew() {
+    sharedHost().beginInput();
+    renewState(shared().engine);
+  }
+};
+
 }  // namespace pendrelo::fuzz
