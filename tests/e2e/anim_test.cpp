@@ -125,31 +125,13 @@ TEST(AnimChannels, ARunningAnimationComesBackFromASave) {
   ASSERT_TRUE(r.assemble({"anim_save.scn", "saves_load.scn", "saves_save.scn"}, out)) << out;
   writeAnimation(r, {{0, 2, 100, 100, 0}, {1, 255, 100, 100, 0}},
                  {square(0, 0, 255), square(0, 255, 0)});
-  r.run(R"(clock 1767225600
-300 click 200 520
-1400 move 5 5
-1500 shot HOME/before.png
-1800 click 675 40
-2100 click 120 160
-2400 click 675 520
-2500 move 5 5
-2700 shot HOME/a.png
-2700 dump HOME/a.json
-2800 click 675 40
-)",
-        {"--run-ms", "10000"});
+  r.run(saveRoundTripFirstRun("1400 move 5 5\n1500 shot HOME/before.png\n"), {"--run-ms", "10000"});
   const nlohmann::json a = r.dump("a.json");
   ASSERT_FALSE(a.is_discarded()) << r.result.output;
   ASSERT_EQ(a["anim"].size(), 1u) << a["anim"].dump();
   EXPECT_EQ(a["anim"][0]["current"], 1);
 
-  r.run(R"(300 click 600 520
-600 click 120 160
-700 move 5 5
-900 shot HOME/d.png
-900 dump HOME/d.json
-)",
-        {"--run-ms", "10000"});
+  r.run(kSaveRoundTripSecondRun, {"--run-ms", "10000"});
   const nlohmann::json d = r.dump("d.json");
   ASSERT_FALSE(d.is_discarded()) << r.result.output;
   EXPECT_EQ(d["currentScenario"], 5);

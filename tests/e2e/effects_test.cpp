@@ -129,17 +129,7 @@ TEST(EffectsSave, BackgroundScrollAndPreparedMosaicComeBackFromASave) {
   InputRun r("effects_save", tallPicture());
   std::string out;
   ASSERT_TRUE(r.assemble({"effects_save.scn", "saves_load.scn", "saves_save.scn"}, out)) << out;
-  r.run(R"(clock 1767225600
-300 click 200 520
-1800 click 675 40
-2100 click 120 160
-2400 click 675 520
-2500 move 5 5
-2700 shot HOME/a.png
-2700 dump HOME/a.json
-2800 click 675 40
-)",
-        {"--run-ms", "10000"});
+  r.run(saveRoundTripFirstRun(), {"--run-ms", "10000"});
   const nlohmann::json a = r.dump("a.json");
   ASSERT_FALSE(a.is_discarded()) << r.result.output;
   const int offset = a["effects"]["scroll"]["offsetY"].get<int>();
@@ -149,13 +139,7 @@ TEST(EffectsSave, BackgroundScrollAndPreparedMosaicComeBackFromASave) {
   EXPECT_EQ(a["effects"]["scroll"]["direction"], -1);  // the timer does not come back
   EXPECT_EQ(a["effects"]["mosaicLevel"], 4);
 
-  r.run(R"(300 click 600 520
-600 click 120 160
-700 move 5 5
-900 shot HOME/d.png
-900 dump HOME/d.json
-)",
-        {"--run-ms", "10000"});
+  r.run(kSaveRoundTripSecondRun, {"--run-ms", "10000"});
   const nlohmann::json d = r.dump("d.json");
   ASSERT_FALSE(d.is_discarded()) << r.result.output;
   EXPECT_EQ(d["effects"]["scroll"]["offsetY"], offset);

@@ -78,4 +78,17 @@ struct InputRun {
   }
 };
 
+// The two runs of a save round trip over the saves_save.scn and saves_load.scn blocks. The first
+// run passes the first click wait, saves to the first slot through the save screen, comes back
+// and leaves the screenshot and dump HOME/a.*; `beforeSave` lines (times between 300 and 1800)
+// come first. The second run loads that slot from the title and leaves HOME/d.*.
+inline std::string saveRoundTripFirstRun(const std::string& beforeSave = "") {
+  return "clock 1767225600\n300 click 200 520\n" + beforeSave +
+         "1800 click 675 40\n2100 click 120 160\n2400 click 675 520\n2500 move 5 5\n"
+         "2700 shot HOME/a.png\n2700 dump HOME/a.json\n2800 click 675 40\n";
+}
+inline constexpr const char* kSaveRoundTripSecondRun =
+    "300 click 600 520\n600 click 120 160\n700 move 5 5\n900 shot HOME/d.png\n"
+    "900 dump HOME/d.json\n";
+
 }  // namespace pendrelo::testing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -98,6 +99,8 @@ struct Session {
   testing::TempFolder folder;
   bool hasDisplay = true;
   size_t stepsPushed = 0;
+  bool paced = false;  // the window keeps to the real clock, as a player's run does
+  std::chrono::steady_clock::duration playedFor{};
   std::string script;
   testing::RunResult replay;
   nlohmann::json played, replayed;
@@ -114,10 +117,12 @@ struct Session {
     auto host = std::make_unique<RecordingHost>(SdlHostOptions{options.homeFolder, false},
                                                 documentsFolder(options), kWallClock);
     if (!(hasDisplay = host->hasDisplay())) return;
-    host->setPaced(false);
+    host->setPaced(paced);
     host->setInputProbe([&](uint32_t now, bool box) { push(*host, steps, now, box); });
     auto engine = std::make_unique<Engine>(*host, options);
+    const auto start = std::chrono::steady_clock::now();
     pendrelo::runEngine(*engine);
+    playedFor = std::chrono::steady_clock::now() - start;
     writeDump(*engine, folder / "played.json");
     host->writeScreenshot(folder / "played.png");
     host->setRecordPath(folder / "session.input");
@@ -186,6 +191,20 @@ TEST(RecordedSession, ReplaysHeadlessWithTheSameStateAndPicture) {
   EXPECT_GT(early.size(), 100u);
   EXPECT_EQ(session.script.compare(0, early.size(), early), 0);
   EXPECT_EQ(session.script.find("F12"), std::string::npos);
+}
+
+// A player's run is paced: the engine's clock never runs ahead of the real one, so a session of
+// 2.5 s of game time takes at least that long, and it still replays to the same end.
+TEST(RecordedSession, APacedRunKeepsToTheRealClock) {
+  const std::vector<Step> steps(kDemoSession.begin(), kDemoSession.begin() + 2);
+  Session session;
+  session.paced = true;
+  session.run(testing::demoGameDir(), steps, 2500);
+  if (!session.hasDisplay) GTEST_SKIP() << "no display to open a window on";
+  EXPECT_GE(session.playedFor, std::chrono::milliseconds(2500));
+  EXPECT_EQ(session.stepsPushed, steps.size());
+  ASSERT_EQ(session.replay.exitCode, 0) << session.replay.output;
+  session.expectTheSameEnd();
 }
 
 // Random draws read the engine's clock, so the words the clicks left depend on when they came;
