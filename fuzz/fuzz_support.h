@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,15 +22,24 @@ namespace pendrelo::fuzz {
 // A private folder for the files a target writes, made once per process. Memory-backed where
 // the machine has it: a disk file system flushes a file rewritten in place on every close, which
 // cost more than the parsing under test.
+// Removed when the run ends normally (a memory-backed folder left behind would hold memory).
 inline const std::string& scratchFolder() {
-  static const std::string folder = [] {
-    for (const char* base : {"/dev/shm", "/tmp"}) {
-      std::string pattern = std::string(base) + "/pendrelo-fuzz-XXXXXX";
-      if (::mkdtemp(pattern.data())) return pattern;
+  struct Folder {
+    Folder() {
+      for (const char* base : {"/dev/shm", "/tmp"}) {
+        path = std::string(base) + "/pendrelo-fuzz-XXXXXX";
+        if (::mkdtemp(path.data())) return;
+      }
+      std::abort();
     }
-    std::abort();
-  }();
-  return folder;
+    ~Folder() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+    std::string path;
+  };
+  static const Folder folder;
+  return folder.path;
 }
 
 // Plain descriptor writes: a stdio stream would allocate (and the sanitizer fill) its buffer on
