@@ -4,6 +4,7 @@
 #include "core/reporters.h"
 #include "graphics/buffers.h"
 #include "graphics/picture_cache.h"
+#include "graphics/png_decode.h"
 #include "graphics/pool.h"
 
 namespace pendrelo {
@@ -44,8 +45,7 @@ void releaseGraphics(Engine& e) {
   cacheClear(g);
   freePool(g);
   destroyAllBuffers(g);
-  g.pngCompressed.release();
-  g.pngRows.release();
+  releasePictureWork(g);
 }
 
 }  // namespace pendrelo

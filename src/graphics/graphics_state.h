@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "graphics/byte_block.h"
+#include "base/byte_block.h"
 #include "graphics/effect_state.h"
 #include "graphics/surface.h"
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "graphics/byte_block.h"
+#include "base/byte_block.h"
 #include "graphics/png_decode.h"
 
 namespace pendrelo {

@@ -143,4 +143,9 @@ PngStatus decodePng(GraphicsState& g, const uint8_t* data, size_t size, Surface&
   return status;
 }
 
+void releasePictureWork(GraphicsState& g) {
+  g.pngRows.release();
+  g.pngCompressed.release();
+}
+
 }  // namespace pendrelo

@@ -26,6 +26,10 @@ enum class PngStatus {
 // On any status but Ok, `dest` is left empty (its old block released).
 PngStatus decodePng(GraphicsState& g, const uint8_t* data, size_t size, Surface& dest);
 
+// Gives the decoder's work blocks back (the next decode takes new ones). Pictures come in bursts
+// at scene changes; while the player reads, a picture's worth of scratch need not stay resident.
+void releasePictureWork(GraphicsState& g);
+
 // The engine's picture decoder: reports fatal error 14 with the archive name when the decoder
 // cannot be made, and fatal error 1 when the pool is exhausted. True when `dest` was filled.
 bool decodePicture(Engine& e, std::string_view archiveName, const uint8_t* data, size_t size,

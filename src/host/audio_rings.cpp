@@ -12,14 +12,12 @@ int32_t gainOfCentibels(int32_t hundredthsDb) {
   return static_cast<int32_t>(std::lround(65536.0 * std::pow(10.0, hundredthsDb / 2000.0)));
 }
 
-AudioRings::AudioRings() {
-  for (Slot& s : slots_) s.ring.assign(kAudioRingBytes, 0);
-}
-
 bool AudioRings::write(int slot, uint32_t offset, const uint8_t* data, uint32_t length) {
   if (!valid(slot) || offset > kAudioRingBytes || length > kAudioRingBytes - offset) return false;
   std::lock_guard<std::mutex> guard(lock_);
-  if (length > 0) std::memcpy(slots_[static_cast<size_t>(slot)].ring.data() + offset, data, length);
+  std::vector<uint8_t>& ring = slots_[static_cast<size_t>(slot)].ring;
+  if (ring.empty()) ring.assign(kAudioRingBytes, 0);
+  if (length > 0) std::memcpy(ring.data() + offset, data, length);
   return true;
 }
 
@@ -122,7 +120,7 @@ void AudioRings::mix(int16_t* out, uint32_t frames) {
   if (out != nullptr) sum_.assign(samples, 0);
   for (Slot& s : slots_) {
     if (!s.playing) continue;
-    if (out != nullptr) {
+    if (out != nullptr && !s.ring.empty()) {
       uint32_t pos = s.cursor;
       for (size_t i = 0; i < samples; ++i) {
         int16_t v;

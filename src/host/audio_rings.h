@@ -25,8 +25,6 @@ int32_t gainOfCentibels(int32_t hundredthsDb);
 
 class AudioRings {
  public:
-  AudioRings();
-
   // Copies bytes into a slot's ring at an offset; false when they do not fit.
   bool write(int slot, uint32_t offset, const uint8_t* data, uint32_t length);
   bool play(int slot);  // from the current play cursor, repeating the ring
@@ -54,7 +52,7 @@ class AudioRings {
 
  private:
   struct Slot {
-    std::vector<uint8_t> ring;
+    std::vector<uint8_t> ring;  // silence until first written: a slot never used costs nothing
     uint32_t cursor = 0;
     bool playing = false;
     int32_t gain = 1 << 16;

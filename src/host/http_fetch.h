@@ -1,5 +1,6 @@
-// The one HTTP client of the engine (libcurl), shared by both hosts: a single time- and
-// size-limited GET of a small file.
+// The one HTTP client of the engine, shared by both hosts: a single time- and size-limited GET
+// of a small file. The client itself (libcurl) lives in a module loaded by the first fetch;
+// without it every fetch finds no connection, after one line on stderr.
 #pragma once
 #include <string>
 

@@ -2,421 +2,105 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "host/engine_module.h"
+
+// Defined when the decoder's code is linked into the program itself (the tests, the fuzzers and
+// the benchmarks); the shipped engine leaves it out and loads the module instead.
+extern "C" __attribute__((weak)) const PendreloMovieDecoder* pendrelo_movie_decoder(uint32_t abi);
 
 namespace pendrelo::host {
 namespace {
 
-constexpr int kIoBufferBytes = 64 * 1024;
-constexpr int kMaxSide = 4096;             // larger pictures are broken data, not movies
-constexpr uint64_t kSoundLeadMs = 300;     // sound decoded ahead of the picture clock
-constexpr size_t kMaxQueuedPictures = 16;  // pictures decoded ahead, at most
-constexpr int kMaxPacketsPerStep = 256;    // one step never decodes without end
-constexpr int64_t kDefaultFrameMs = 40;
-constexpr int64_t kMaxFrameGapMs = 2000;  // a larger jump in the timestamps is not believed
-constexpr int64_t kMaxErrors = 32;        // decoding errors before the stream counts as broken
+uint64_t sourceSize(void* source) {
+  return static_cast<MovieByteSource*>(source)->size();
+}
+int sourceSetPointer(void* source, uint64_t position) {
+  return static_cast<MovieByteSource*>(source)->setPointer(position) ? 1 : 0;
+}
+uint32_t sourceRead(void* source, uint8_t* destination, uint32_t count) {
+  return static_cast<MovieByteSource*>(source)->read(destination, count);
+}
+void pushSound(void* rings, const int16_t* frames, uint32_t count) {
+  static_cast<AudioRings*>(rings)->moviePush(frames, count);
+}
 
-struct FormatCloser {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct IoCloser {
-  void operator()(AVIOContext* io) const {
-    if (io) av_freep(&io->buffer);
-    avio_context_free(&io);
-  }
-};
-struct CodecCloser {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameCloser {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketCloser {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsCloser {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-struct SwrCloser {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameCloser>;
-
-struct Picture {
-  FramePtr frame;
-  int64_t ms = 0;
-};
+const PendreloMovieDecoder* loadDecoder() {
+  if (pendrelo_movie_decoder != nullptr) return pendrelo_movie_decoder(PENDRELO_MOVIE_DECODER_ABI);
+  std::string why;
+  const auto* decoder = moduleTable<PendreloMovieDecoder>(
+      PENDRELO_MOVIE_DECODER_FILE, PENDRELO_MOVIE_DECODER_ENTRY, PENDRELO_MOVIE_DECODER_ABI, why);
+  if (decoder == nullptr) std::fprintf(stderr, "pendrelo: movies cannot play: %s\n", why.c_str());
+  return decoder;
+}
 
 }  // namespace
 
-struct MoviePlayer::Impl {
-  MovieByteSource* source = nullptr;
-  AudioRings* sound = nullptr;  // where decoded sound goes (set by each advance)
-  uint64_t position = 0;
-  std::unique_ptr<AVIOContext, IoCloser> io;
-  std::unique_ptr<AVFormatContext, FormatCloser> format;
-  std::unique_ptr<AVCodecContext, CodecCloser> video, audio;
-  int videoIndex = -1, audioIndex = -1;
-  std::unique_ptr<SwsContext, SwsCloser> scaler;
-  std::unique_ptr<SwrContext, SwrCloser> resampler;
-  // What the resampler was made for; a decoded frame of another shape is dropped.
-  int resampledFormat = -1, resampledRate = 0, resampledChannels = 0;
-  std::unique_ptr<AVPacket, PacketCloser> packet{av_packet_alloc()};
-  std::unique_ptr<AVFrame, FrameCloser> decoded{av_frame_alloc()};
-  std::deque<Picture> pictures;
-  std::vector<uint8_t> out = std::vector<uint8_t>(size_t{kPictureWidth} * kPictureHeight * 3, 0);
-  std::vector<int16_t> soundScratch;
-  bool pictureChanged = false;
-  bool demuxDone = false, broken = false;
-  int errors = 0;
-  int64_t frameMs = kDefaultFrameMs;
-  int64_t lastPictureMs = -1, lastShownMs = -1;
-  uint64_t soundUntilMs = 0;
-  uint64_t skipBeforeMs = 0;
-  uint64_t nowMs = 0;             // the movie time of the last advance
-  int64_t soundWriteFrames = -1;  // movie time at the end of the sound queue, in 44.1 kHz frames
-  std::vector<int16_t> silence;
-  int64_t startTime = 0;  // the stream's first timestamp, in AV_TIME_BASE units
-
-  static int readPacket(void* opaque, uint8_t* buffer, int size);
-  static int64_t seekData(void* opaque, int64_t offset, int whence);
-  bool openInput(const std::string& path);
-  bool openDecoder(int index, std::unique_ptr<AVCodecContext, CodecCloser>& out);
-  bool openStreams();
-  int64_t toMs(int64_t ts, AVRational base) const;
-  bool readOne();
-  void drain(AVCodecContext* codec, bool isVideo, AVRational base);
-  void takePicture(AVRational base);
-  void takeSound(AVRational base);
-  void queueSound(int64_t ms, const int16_t* frames, int64_t count);
-  void show(const AVFrame& frame);
-  void fail(const char* why);
-};
-
-int MoviePlayer::Impl::readPacket(void* opaque, uint8_t* buffer, int size) {
-  auto* self = static_cast<Impl*>(opaque);
-  uint32_t got = self->source->read(buffer, static_cast<uint32_t>(std::max(size, 0)));
-  self->position += got;
-  return got == 0 ? AVERROR_EOF : static_cast<int>(got);
+const PendreloMovieDecoder* movieDecoder() {
+  static const PendreloMovieDecoder* const decoder = loadDecoder();
+  return decoder;
 }
 
-int64_t MoviePlayer::Impl::seekData(void* opaque, int64_t offset, int whence) {
-  auto* self = static_cast<Impl*>(opaque);
-  const int64_t size = static_cast<int64_t>(self->source->size());
-  whence &= ~AVSEEK_FORCE;
-  if (whence == AVSEEK_SIZE) return size;
-  int64_t target = offset;
-  if (whence == SEEK_CUR) target += static_cast<int64_t>(self->position);
-  if (whence == SEEK_END) target += size;
-  if (whence != SEEK_SET && whence != SEEK_CUR && whence != SEEK_END) return -1;
-  if (target < 0 || !self->source->setPointer(static_cast<uint64_t>(target))) return -1;
-  self->position = static_cast<uint64_t>(target);
-  return target;
-}
-
-bool MoviePlayer::Impl::openInput(const std::string& path) {
-  AVFormatContext* f = avformat_alloc_context();
-  if (!f) return false;
-  if (source) {
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferBytes));
-    io.reset(avio_alloc_context(buffer, kIoBufferBytes, 0, this, &readPacket, nullptr, &seekData));
-    if (!io) {
-      av_free(buffer);
-      avformat_free_context(f);
-      return false;
-    }
-    f->pb = io.get();
-    f->flags |= AVFMT_FLAG_CUSTOM_IO;
-  }
-  // Probing reads a bounded amount: a broken entry must fail quickly, not scan to its end.
-  f->probesize = 1 << 20;
-  f->max_analyze_duration = 2 * AV_TIME_BASE;
-  const AVInputFormat* mpeg = av_find_input_format("mpeg");
-  if (avformat_open_input(&f, source ? nullptr : path.c_str(), mpeg, nullptr) < 0) return false;
-  format.reset(f);
-  return avformat_find_stream_info(f, nullptr) >= 0;
-}
-
-bool MoviePlayer::Impl::openDecoder(int index, std::unique_ptr<AVCodecContext, CodecCloser>& out) {
-  const AVStream* stream = format->streams[index];
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  if (!codec) return false;
-  out.reset(avcodec_alloc_context3(codec));
-  if (!out || avcodec_parameters_to_context(out.get(), stream->codecpar) < 0) return false;
-  out->thread_count = 1;  // the same pictures on every run
-  return avcodec_open2(out.get(), codec, nullptr) >= 0;
-}
-
-bool MoviePlayer::Impl::openStreams() {
-  videoIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-  if (videoIndex < 0) return false;
-  const AVCodecParameters* vp = format->streams[videoIndex]->codecpar;
-  if (vp->codec_id != AV_CODEC_ID_MPEG1VIDEO && vp->codec_id != AV_CODEC_ID_MPEG2VIDEO)
-    return false;
-  if (vp->width <= 0 || vp->height <= 0 || vp->width > kMaxSide || vp->height > kMaxSide)
-    return false;
-  if (!openDecoder(videoIndex, video)) return false;
-  const AVRational rate = format->streams[videoIndex]->avg_frame_rate;
-  if (rate.num > 0 && rate.den > 0) {
-    const int64_t ms = av_rescale(1000, rate.den, rate.num);
-    if (ms >= 1 && ms <= 1000) frameMs = ms;
-  }
-  audioIndex = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
-  if (audioIndex >= 0 && !openDecoder(audioIndex, audio)) audioIndex = -1;
-  if (audioIndex < 0) audio.reset();
-  if (audio) {
-    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-    SwrContext* s = nullptr;
-    if (swr_alloc_set_opts2(&s, &stereo, AV_SAMPLE_FMT_S16, kAudioRate, &audio->ch_layout,
-                            audio->sample_fmt, audio->sample_rate, 0, nullptr) < 0 ||
-        swr_init(s) < 0) {
-      swr_free(&s);
-      audio.reset();
-      audioIndex = -1;
-    } else {
-      resampler.reset(s);
-      resampledFormat = audio->sample_fmt;
-      resampledRate = audio->sample_rate;
-      resampledChannels = audio->ch_layout.nb_channels;
-    }
-  }
-  startTime = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
-  return true;
-}
-
-int64_t MoviePlayer::Impl::toMs(int64_t ts, AVRational base) const {
-  if (ts == AV_NOPTS_VALUE) return -1;
-  return av_rescale_q(ts, base, AVRational{1, 1000}) - startTime / 1000;
-}
-
-// Queues sound that starts at movie time ms where it belongs: after silence when it starts
-// later than the queue ends, without its beginning when that lies in what has been queued or
-// already passed. So the queue's end always has a known movie time.
-void MoviePlayer::Impl::queueSound(int64_t ms, const int16_t* frames, int64_t count) {
-  constexpr int64_t kMaxGapFrames = 2 * kAudioRate;
-  const int64_t floor = static_cast<int64_t>(std::max(skipBeforeMs, nowMs)) * kAudioRate / 1000;
-  int64_t at = ms < 0 ? std::max<int64_t>(soundWriteFrames, 0) : ms * kAudioRate / 1000;
-  if (soundWriteFrames < floor) soundWriteFrames = floor;
-  if (at > soundWriteFrames) {
-    const int64_t gap = std::min(at - soundWriteFrames, kMaxGapFrames);
-    silence.assign(static_cast<size_t>(gap) * 2, 0);
-    sound->moviePush(silence.data(), static_cast<uint32_t>(gap));
-    soundWriteFrames = at;
-  }
-  const int64_t skip = soundWriteFrames - at;
-  if (skip >= count) return;
-  sound->moviePush(frames + skip * 2, static_cast<uint32_t>(count - skip));
-  soundWriteFrames += count - skip;
-}
-
-void MoviePlayer::Impl::fail(const char* why) {
-  if (!broken) std::fprintf(stderr, "pendrelo: the movie breaks off: %s\n", why);
-  broken = true;
-  demuxDone = true;
-}
-
-void MoviePlayer::Impl::takePicture(AVRational base) {
-  int64_t ms = toMs(decoded->best_effort_timestamp, base);
-  // Timestamps that go back or leap far ahead are broken data: the picture follows the last.
-  if (lastPictureMs >= 0 && (ms <= lastPictureMs || ms > lastPictureMs + kMaxFrameGapMs))
-    ms = lastPictureMs + frameMs;
-  if (ms < 0) ms = lastPictureMs < 0 ? 0 : lastPictureMs + frameMs;
-  lastPictureMs = ms;
-  if (decoded->width <= 0 || decoded->height <= 0 || decoded->width > kMaxSide ||
-      decoded->height > kMaxSide)
-    return;
-  // Pictures before the start position are still decoded (they are the references), but the
-  // last one before it is kept so the start shows at once.
-  if (static_cast<uint64_t>(ms) + static_cast<uint64_t>(frameMs) <= skipBeforeMs) return;
-  pictures.push_back(Picture{FramePtr(av_frame_clone(decoded.get())), ms});
-}
-
-void MoviePlayer::Impl::takeSound(AVRational base) {
-  // A damaged stream can change its sound's shape mid-way; the resampler would then read
-  // planes the frame does not have.
-  if (decoded->format != resampledFormat || decoded->sample_rate != resampledRate ||
-      decoded->ch_layout.nb_channels != resampledChannels || decoded->nb_samples <= 0 ||
-      decoded->extended_data == nullptr)
-    return;
-  const int64_t ms = toMs(decoded->best_effort_timestamp, base);
-  const int inRate = decoded->sample_rate > 0 ? decoded->sample_rate : kAudioRate;
-  const int most = swr_get_out_samples(resampler.get(), decoded->nb_samples);
-  if (most <= 0) return;
-  soundScratch.resize(static_cast<size_t>(most) * 2);
-  uint8_t* outPlanes[1] = {reinterpret_cast<uint8_t*>(soundScratch.data())};
-  const int got =
-      swr_convert(resampler.get(), outPlanes, most,
-                  const_cast<const uint8_t**>(decoded->extended_data), decoded->nb_samples);
-  if (got <= 0) return;
-  const uint64_t endMs =
-      static_cast<uint64_t>(std::max<int64_t>(ms, 0)) +
-      static_cast<uint64_t>(decoded->nb_samples) * 1000 / static_cast<uint64_t>(inRate);
-  soundUntilMs = std::max(soundUntilMs, endMs);
-  queueSound(ms, soundScratch.data(), got);
-}
-
-void MoviePlayer::Impl::drain(AVCodecContext* codec, bool isVideo, AVRational base) {
-  for (;;) {
-    const int r = avcodec_receive_frame(codec, decoded.get());
-    if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return;
-    if (r < 0) {
-      if (++errors > kMaxErrors) fail("too many decoding errors");
-      return;
-    }
-    if (isVideo)
-      takePicture(base);
-    else if (sound)
-      takeSound(base);
-    av_frame_unref(decoded.get());
-  }
-}
-
-// Reads and decodes one packet; false once the data have run out (the decoders are flushed).
-bool MoviePlayer::Impl::readOne() {
-  const int r = av_read_frame(format.get(), packet.get());
-  if (r < 0) {
-    if (r != AVERROR_EOF && r != AVERROR(EIO)) fail("unreadable data");
-    demuxDone = true;
-    avcodec_send_packet(video.get(), nullptr);
-    drain(video.get(), true, format->streams[videoIndex]->time_base);
-    if (audio) {
-      avcodec_send_packet(audio.get(), nullptr);
-      drain(audio.get(), false, format->streams[audioIndex]->time_base);
-    }
-    return false;
-  }
-  const int index = packet->stream_index;
-  AVCodecContext* codec =
-      index == videoIndex ? video.get() : (index == audioIndex ? audio.get() : nullptr);
-  if (codec && avcodec_send_packet(codec, packet.get()) < 0 && ++errors > kMaxErrors)
-    fail("too many decoding errors");
-  av_packet_unref(packet.get());
-  if (codec) drain(codec, index == videoIndex, format->streams[index]->time_base);
-  return !broken;
-}
-
-void MoviePlayer::Impl::show(const AVFrame& frame) {
-  // Letterboxed into the picture with the frame's display aspect.
-  AVRational sar = frame.sample_aspect_ratio;
-  if (sar.num <= 0 || sar.den <= 0) sar = AVRational{1, 1};
-  const int64_t aspectW = int64_t{frame.width} * sar.num, aspectH = int64_t{frame.height} * sar.den;
-  int w = kPictureWidth, h = static_cast<int>(int64_t{kPictureWidth} * aspectH / aspectW);
-  if (h > kPictureHeight) {
-    h = kPictureHeight;
-    w = static_cast<int>(int64_t{kPictureHeight} * aspectW / aspectH);
-  }
-  w = std::clamp(w, 1, kPictureWidth);
-  h = std::clamp(h, 1, kPictureHeight);
-  scaler.reset(sws_getCachedContext(scaler.release(), frame.width, frame.height,
-                                    static_cast<AVPixelFormat>(frame.format), w, h,
-                                    AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr));
-  if (!scaler) return;
-  std::fill(out.begin(), out.end(), uint8_t{0});
-  const int x = (kPictureWidth - w) / 2, y = (kPictureHeight - h) / 2;
-  uint8_t* dst[1] = {out.data() + (static_cast<size_t>(y) * kPictureWidth + x) * 3};
-  const int stride[1] = {kPictureWidth * 3};
-  sws_scale(scaler.get(), frame.data, frame.linesize, 0, frame.height, dst, stride);
-  pictureChanged = true;
-}
-
-MoviePlayer::MoviePlayer() : impl_(std::make_unique<Impl>()) {}
+MoviePlayer::MoviePlayer() = default;
 MoviePlayer::~MoviePlayer() = default;
 
 bool MoviePlayer::open(MovieByteSource* source, const std::string& path) {
-  // Broken data get one line of ours, not FFmpeg's running commentary.
-  av_log_set_level(AV_LOG_QUIET);
-  impl_ = std::make_unique<Impl>();
-  impl_->source = source;
-  if (!impl_->openInput(path) || !impl_->openStreams()) {
+  close();
+  decoder_ = movieDecoder();
+  if (decoder_ == nullptr) return false;
+  // Made by the first movie: most runs never show one.
+  picture_.resize(size_t{kPictureWidth} * kPictureHeight * 3);
+  const PendreloMovieInput input{source, &sourceSize, &sourceSetPointer, &sourceRead};
+  const PendreloMovieTarget target{picture_.data(), kPictureWidth, kPictureHeight, kAudioRate};
+  movie_ = std::unique_ptr<PendreloMovie, MovieCloser>(
+      decoder_->open(source ? &input : nullptr, path.c_str(), &target), MovieCloser{decoder_});
+  if (!movie_) {
     std::fprintf(stderr, "pendrelo: the movie %s is no MPEG-1 system stream that can be played\n",
                  source ? "entry" : path.c_str());
-    impl_ = std::make_unique<Impl>();
     return false;
   }
   return true;
 }
 
 void MoviePlayer::close() {
-  impl_ = std::make_unique<Impl>();
+  movie_.reset();
+  std::fill(picture_.begin(), picture_.end(), uint8_t{0});
 }
 
 bool MoviePlayer::seek(uint64_t ms) {
-  Impl& m = *impl_;
-  if (!m.format) return false;
-  av_log_set_level(AV_LOG_QUIET);
-  const int64_t ts = m.startTime + static_cast<int64_t>(ms) * 1000;
-  // When the search fails the stream is decoded from its start and the early part dropped.
-  if (avformat_seek_file(m.format.get(), -1, INT64_MIN, ts, ts, 0) >= 0) {
-    avcodec_flush_buffers(m.video.get());
-    if (m.audio) avcodec_flush_buffers(m.audio.get());
-  }
-  m.skipBeforeMs = ms;
-  m.lastPictureMs = -1;
-  m.soundWriteFrames = -1;
-  return true;
+  return movie_ && decoder_->seek(movie_.get(), ms) != 0;
 }
 
 void MoviePlayer::advance(uint64_t ms, AudioRings& sound) {
-  Impl& m = *impl_;
-  if (!m.format) return;
-  m.sound = &sound;
-  m.nowMs = ms;
-  const AVFrame* due = nullptr;
-  FramePtr keep;
-  for (int packets = 0;; ++packets) {
-    while (!m.pictures.empty() && static_cast<uint64_t>(m.pictures.front().ms) <= ms) {
-      keep = std::move(m.pictures.front().frame);
-      m.lastShownMs = m.pictures.front().ms;
-      m.pictures.pop_front();
-      due = keep.get();
-    }
-    const bool pictureAhead = !m.pictures.empty() || m.demuxDone;
-    const bool soundAhead = !m.audio || m.demuxDone || m.soundUntilMs >= ms + kSoundLeadMs;
-    if ((pictureAhead && soundAhead) || m.pictures.size() >= kMaxQueuedPictures ||
-        packets >= kMaxPacketsPerStep || m.demuxDone)
-      break;
-    m.readOne();
-  }
-  if (due) m.show(*due);
+  if (movie_) decoder_->advance(movie_.get(), ms, &pushSound, &sound);
 }
 
 bool MoviePlayer::ended(uint64_t ms) const {
-  const Impl& m = *impl_;
-  if (!m.format) return true;
-  return m.demuxDone && m.pictures.empty() && static_cast<int64_t>(ms) >= m.lastShownMs + m.frameMs;
-}
-
-int64_t MoviePlayer::soundClockMs(uint32_t queuedFrames) const {
-  if (impl_->soundWriteFrames < 0) return -1;
-  return (impl_->soundWriteFrames - static_cast<int64_t>(queuedFrames)) * 1000 / kAudioRate;
+  return !movie_ || decoder_->ended(movie_.get(), ms) != 0;
 }
 
 bool MoviePlayer::failed() const {
-  return impl_->broken;
+  return movie_ && decoder_->failed(movie_.get()) != 0;
 }
+
 bool MoviePlayer::hasSound() const {
-  return impl_->audio != nullptr;
+  return movie_ && decoder_->hasSound(movie_.get()) != 0;
 }
+
 bool MoviePlayer::soundDecoded() const {
-  return !impl_->audio || impl_->demuxDone;
+  return !movie_ || decoder_->soundDecoded(movie_.get()) != 0;
+}
+
+int64_t MoviePlayer::soundClockMs(uint32_t queuedFrames) const {
+  return movie_ ? decoder_->soundClockMs(movie_.get(), queuedFrames) : -1;
 }
 
 bool MoviePlayer::takePictureChanged() {
-  const bool changed = impl_->pictureChanged;
-  impl_->pictureChanged = false;
-  return changed;
+  return movie_ && decoder_->takePictureChanged(movie_.get()) != 0;
 }
 
 const std::vector<uint8_t>& MoviePlayer::picture() const {
-  return impl_->out;
+  return picture_;
 }
 
 }  // namespace pendrelo::host

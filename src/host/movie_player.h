@@ -1,9 +1,10 @@
-// One movie decoded with FFmpeg, shared by both hosts: an MPEG-1 system stream read through the
-// engine's byte source (or from a file), its pictures scaled into the 800 x 600 picture
-// (letterboxed, aspect kept) as B,G,R top row first, its sound resampled to 44.1 kHz 16-bit
-// stereo and queued into the audio rings' movie queue. The player keeps no clock of its own:
-// the host tells it how far the movie has got, so a headless run decodes on the virtual clock
-// and gives the same pictures every time.
+// One movie, shared by both hosts: an MPEG-1 system stream read through the engine's byte source
+// (or from a file), its pictures scaled into the 800 x 600 picture (letterboxed, aspect kept) as
+// B,G,R top row first, its sound resampled to 44.1 kHz 16-bit stereo and queued into the audio
+// rings' movie queue. The player keeps no clock of its own: the host tells it how far the movie
+// has got, so a headless run decodes on the virtual clock and gives the same pictures every
+// time. The decoding itself (FFmpeg) lives in the movie decoder module, loaded by the first
+// open; without it every open fails with one line on stderr and the game goes on.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "host/audio_rings.h"
 #include "host/host.h"
+#include "host/movie_decoder_abi.h"
 
 namespace pendrelo::host {
 
@@ -23,7 +25,8 @@ class MoviePlayer {
   MoviePlayer& operator=(const MoviePlayer&) = delete;
 
   // From the source when it is not null, else from the file. False (with one line on stderr)
-  // when the data are no MPEG system stream with a picture this player can show.
+  // when the data are no MPEG system stream with a picture this player can show, or when the
+  // decoder module cannot be loaded.
   bool open(MovieByteSource* source, const std::string& path);
   void close();
   // Skips everything before ms (the stream is searched, then decoded up to there).
@@ -41,11 +44,21 @@ class MoviePlayer {
   int64_t soundClockMs(uint32_t queuedFrames) const;
   // Takes whether the picture changed since the last call.
   bool takePictureChanged();
+  // The picture shown now (empty before the first open).
   const std::vector<uint8_t>& picture() const;
 
  private:
-  struct Impl;
-  std::unique_ptr<Impl> impl_;
+  struct MovieCloser {
+    const PendreloMovieDecoder* decoder;
+    void operator()(PendreloMovie* movie) const { decoder->close(movie); }
+  };
+  const PendreloMovieDecoder* decoder_ = nullptr;
+  std::vector<uint8_t> picture_;
+  std::unique_ptr<PendreloMovie, MovieCloser> movie_{nullptr, MovieCloser{nullptr}};
 };
+
+// The decoder the players use: linked into the program (tests, tools) or else loaded from the
+// module, once; null, after one line on stderr, when it cannot be had.
+const PendreloMovieDecoder* movieDecoder();
 
 }  // namespace pendrelo::host

@@ -1,12 +1,15 @@
 #include "input/buttons.h"
 
 #include <algorithm>
+#include <cstring>
 
+#include "base/heap_trim.h"
 #include "core/engine.h"
 #include "core/idle_wait.h"
 #include "core/pump.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
+#include "graphics/png_decode.h"
 #include "graphics/primitives.h"
 #include "input/key_waits.h"
 #include "input/message_box.h"
@@ -44,6 +47,16 @@ Surface layerSurface(Engine& e) {
   if (in.buttonLayer.size() != bytes) in.buttonLayer.assign(bytes, 0);
   s.pixels = in.buttonLayer.data();
   return s;
+}
+
+// A layer with nothing left on it is given back (an 800 x 600 picture's worth); the next drawing
+// takes a new, clear one. Composing a clear layer changes no pixel, so none is composed.
+void releaseClearLayer(InputState& in) {
+  const std::vector<uint8_t>& layer = in.buttonLayer;
+  if (layer.empty() || layer[0] != 0 ||
+      std::memcmp(layer.data(), layer.data() + 1, layer.size() - 1))
+    return;
+  std::vector<uint8_t>().swap(in.buttonLayer);
 }
 
 Rect buttonRect(const ScreenButton& b) {
@@ -440,6 +453,7 @@ void clearButtons(Engine& e, int keep) {
     in.thumbnails[k] = ThumbnailRecord{};
     in.buttonText[k].clear();
   }
+  releaseClearLayer(in);
 }
 
 int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, int messageNumber,
@@ -462,6 +476,8 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
   in.left_clicks = in.right_clicks = 0;
   in.keyPressedSince.reset();
   in.selectionMode = kSelectButtons;
+  releasePictureWork(e.st.graphics);
+  returnFreeHeapPages();
   Selection sel{e, keep, cancellable};
   int result = kNoResult;
   IdleWait idle{e};
@@ -493,7 +509,7 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
 
 void composeButtons(Engine& e, Surface& target, const Rect& clip) {
   InputState& in = e.st.input;
-  if (!in.buttonLayerShown || logViewOpen(e)) return;
+  if (!in.buttonLayerShown || in.buttonLayer.empty() || logViewOpen(e)) return;
   Surface layer = layerSurface(e);
   blitClipped(e.st.graphics, target, Point{0, 0}, layer, wholeRect(layer), kModeBlend, clip);
 }

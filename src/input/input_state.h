@@ -182,7 +182,8 @@ struct InputState {
   std::array<SliderRecord, kScreenButtonCount> sliders{};
   std::array<ThumbnailRecord, kScreenButtonCount> thumbnails{};
   std::array<std::string, kScreenButtonCount> buttonText;
-  std::vector<uint8_t> buttonLayer;  // B,G,R,A 800 x 600 bottom-up, what the buttons drew
+  std::vector<uint8_t> buttonLayer;  // B,G,R,A 800 x 600 bottom-up, what the buttons drew;
+                                     // empty while nothing is drawn on it
   bool buttonLayerShown = false;
   int hoveredButton = -1;
   int preview_shown = -1;

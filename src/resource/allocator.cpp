@@ -37,4 +37,11 @@ bool growBuffer(Engine& e, std::vector<uint8_t>& buffer, size_t size) {
   return allocate(e, buffer, size);
 }
 
+bool growBuffer(Engine& e, ByteBlock& buffer, size_t size) {
+  if (buffer.capacity >= size) return true;
+  if (size > e.st.resource.faults.allocationLimit || !buffer.reserve(size))
+    return reportFailure(e, size);
+  return true;
+}
+
 }  // namespace pendrelo

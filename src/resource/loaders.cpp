@@ -29,7 +29,7 @@ LoadStatus readRawEntry(Engine& e, const std::string& path, int index, uint32_t&
     case EntryLookup::TableUnreadable:
       return LoadStatus::Failed;
   }
-  std::vector<uint8_t>& buffer = e.st.resource.readBuffer;
+  ByteBlock& buffer = e.st.resource.readBuffer;
   if (!growBuffer(e, buffer, std::max<size_t>(size, kReadBufferInitialSize))) {
     return LoadStatus::Failed;
   }

@@ -3,8 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
-
+#include "base/byte_block.h"
 #include "resource/file.h"
 
 namespace pendrelo {
@@ -18,8 +17,9 @@ struct ResourceFaults {
 struct ResourceState {
   // The archive the loaders are reading (260 bytes on the original); their reports quote it.
   std::string currentFileName;
-  // One raw entry as read from its archive; grows to the largest entry and never shrinks.
-  std::vector<uint8_t> readBuffer;
+  // One raw entry as read from its archive; grows to the largest entry and never shrinks. It is
+  // not zero-filled, so only the pages the entries have reached cost memory.
+  ByteBlock readBuffer;
   ResourceFaults faults;
 };
 

@@ -3,22 +3,33 @@
 // the mixed sound and the skip question on a right click.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "input_run.h"
 #include "rgb_shot.h"
 #include "support/ogg_encode.h"
+#include "support/scoped_env.h"
 
 namespace pendrelo::testing {
 namespace {
 
+// The demo's movie archive as it is, or with its stream made unreadable (same size, no MPEG).
+Bytes movieArchive(bool unreadable) {
+  Bytes archive = readBytes(demoGameDir() + "/mall00.dat");
+  if (unreadable) std::fill(archive.begin() + 8 + 6, archive.end(), uint8_t{0x5a});
+  return archive;
+}
+
 struct MovieRun {
-  InputRun run{"movie"};
-  explicit MovieRun(const std::string& script, const std::string& scenario = "movie.scn") {
-    std::filesystem::copy_file(demoGameDir() + "/mall00.dat", run.game + "/mall00.dat");
+  InputRun run;
+  explicit MovieRun(const std::string& script, const std::string& scenario = "movie.scn",
+                    bool unreadable = false, const std::string& name = "movie")
+      : run(name) {
+    const Bytes archive = movieArchive(unreadable);
+    writeBytes(run.game + "/mall00.dat", archive);
     // The same movie as a named file: the stream without the archive and its prefix.
-    Bytes entry = readBytes(demoGameDir() + "/mall00.dat");
-    writeBytes(run.game + "/opening.dat", Bytes(entry.begin() + 8 + 6, entry.end()));
+    writeBytes(run.game + "/opening.dat", Bytes(archive.begin() + 8 + 6, archive.end()));
     run.settings("\"mastervol\"=dword:00000064\r\n\"bgmvol\"=dword:00000064\r\n");
     std::string words;
     EXPECT_TRUE(run.assemble(scenario, words)) << words;
@@ -117,6 +128,34 @@ TEST(MoviePlayback, InADemoSectionAClickOrReturnStopsTheMovieAndASkippableSectio
   nlohmann::json final = r.run.dump("final.json");
   EXPECT_EQ(InputRun::word(final, 1), 2);
   EXPECT_TRUE(final["reports"].empty()) << final["reports"].dump();
+}
+
+// Without its decoder module the engine meets every movie as one it cannot decode: the same
+// words, reports and movie state as with unreadable movie data, one line saying why, and the
+// game goes on.
+TEST(MoviePlayback, WithoutTheDecoderModuleMoviesFailAsUndecodableOnesAndTheGameGoesOn) {
+  const std::string script = "500 dump HOME/early.json\n";
+  MovieRun unreadable(script, "movie.scn", true, "movie_unreadable");
+  ASSERT_EQ(unreadable.run.result.exitCode, 0) << unreadable.run.result.output;
+  const std::string noModules = freshFolder("movie_no_modules");
+  ScopedEnv env("PENDRELO_MODULE_DIR", noModules);
+  MovieRun missing(script, "movie.scn", false, "movie_missing_module");
+  ASSERT_EQ(missing.run.result.exitCode, 0) << missing.run.result.output;
+  for (const char* dump : {"early.json", "final.json"}) {
+    nlohmann::json a = unreadable.run.dump(dump), b = missing.run.dump(dump);
+    ASSERT_FALSE(a.is_discarded() || b.is_discarded()) << dump;
+    for (const char* key : {"words", "reports", "movie", "runState"})
+      EXPECT_EQ(a[key], b[key]) << dump << " " << key;
+  }
+  nlohmann::json final = missing.run.dump("final.json");
+  EXPECT_EQ(InputRun::word(final, 1), 4);  // the block ran to its end
+  EXPECT_FALSE(final["movie"]["playing"].get<bool>());
+  const std::string& out = missing.run.result.output;
+  const std::string said =
+      "pendrelo: movies cannot play: " + noModules + "/pendrelo_movie_ffmpeg.so";
+  const size_t first = out.find(said);
+  EXPECT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find(said, first + 1), std::string::npos) << "said once: " << out;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 // looked at in loop 1 must look the same in every later loop. CTest runs a few loops; bench/soak.sh
 // runs ten virtual hours.
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +16,7 @@
 
 #include "core/engine.h"
 #include "host/headless/headless_host.h"
+#include "live_heap.h"
 #include "shell/dump.h"
 #include "shell/startup.h"
 #include "support/paths.h"
@@ -28,7 +28,7 @@ namespace {
 constexpr int kCtestLoops = 4;
 constexpr int kMovieWord = 6;
 constexpr size_t kMarksPerLoop = 27;  // loop 0 has no extras before its movie: three fewer
-constexpr size_t kHeapSlack = 64 * 1024;
+constexpr int64_t kHeapSlack = 64 * 1024;
 
 // Where the story stands at each mark: block, label and w[3] (1 the letter, 2 the lamp). The
 // save and load screens are checked by place only: their slots show the time of saving.
@@ -170,11 +170,6 @@ class SoakScript {
   std::ostringstream text_;
 };
 
-size_t heapInUse() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
-}
-
 // Acts on the script's marks: keeps loop 1's pictures and compares every later loop with them,
 // samples the heap, and rewinds the movie word.
 struct Soak {
@@ -183,7 +178,7 @@ struct Soak {
   std::string keep;  // a folder for loop 1's pictures and dumps (PENDRELO_SOAK_KEEP), or empty
   std::map<std::string, std::vector<uint8_t>> firstPictures;
   std::vector<std::string> differing, reportsAt, misplaced;
-  std::vector<size_t> heap;  // by loop, at its title; 0 until sampled
+  std::vector<int64_t> heap;  // live bytes by loop, at its title; -1 until sampled
   size_t marks = 0;
 
   void checkPlace(const std::string& tag, const Place& p) {
@@ -214,7 +209,8 @@ struct Soak {
     if (what == "rewind") {
       engine->st.vm.scenarioWords[kMovieWord] = 0;
     } else if (what == "heap") {
-      if (static_cast<size_t>(loop) < heap.size()) heap[static_cast<size_t>(loop)] = heapInUse();
+      if (static_cast<size_t>(loop) < heap.size() && liveHeapBytes())
+        heap[static_cast<size_t>(loop)] = *liveHeapBytes();
     } else if (loop == 1) {
       firstPictures[what] = host->frame();
       if (!keep.empty()) {
@@ -262,8 +258,7 @@ TEST(Soak, LoopsOfTheDemoKeepTheirPicturesAndTheHeapAndReportNothing) {
   host::HeadlessHost host(std::move(input), options.homeFolder);
   Engine engine(host, options);
   Soak soak;
-  soak.heap.assign(static_cast<size_t>(p.loops) + 1,
-                   0);  // nothing of ours allocates between samples
+  soak.heap.assign(static_cast<size_t>(p.loops) + 1, -1);
   soak.host = &host;
   soak.engine = &engine;
   if (const char* keep = std::getenv("PENDRELO_SOAK_KEEP")) soak.keep = keep;
@@ -278,7 +273,8 @@ TEST(Soak, LoopsOfTheDemoKeepTheirPicturesAndTheHeapAndReportNothing) {
               p.endMs / 3600000.0, seconds);
   for (size_t k = 0; k < soak.heap.size(); ++k) {
     if (k <= 3 || k + 2 >= soak.heap.size() || k % 10 == 0)
-      std::printf("soak: loop %zu heap in use %zu bytes\n", k, soak.heap[k]);
+      std::printf("soak: loop %zu heap in use %lld bytes\n", k,
+                  static_cast<long long>(soak.heap[k]));
   }
   EXPECT_TRUE(engine.st.shell.reports.empty())
       << (soak.reportsAt.empty() ? "after the last mark" : "first seen at " + soak.reportsAt[0]);
@@ -290,13 +286,11 @@ TEST(Soak, LoopsOfTheDemoKeepTheirPicturesAndTheHeapAndReportNothing) {
                                                             // save and load screens
   EXPECT_TRUE(soak.differing.empty())
       << soak.differing.size() << " pictures differ, first " << soak.differing.front();
-  // A sanitizer's allocator keeps no statistics the C library can report: nothing to weigh.
-  if (std::count(soak.heap.begin(), soak.heap.end(), size_t{0}) == std::ssize(soak.heap))
-    GTEST_SKIP() << "the allocator reports no heap in use (a sanitizer build)";
-  ASSERT_EQ(std::count(soak.heap.begin(), soak.heap.end(), size_t{0}), 0);  // all sampled
-  // Loop 1 fills the caches; from then on the heap stays where loop 1 left it, give or take
-  // what the allocator keeps in its per-thread caches.
-  const size_t settled = soak.heap[2];
+  if (!liveHeapBytes()) GTEST_SKIP() << "the heap is not counted here (a sanitizer build)";
+  ASSERT_EQ(std::count(soak.heap.begin(), soak.heap.end(), -1), 0);  // all sampled
+  // Loop 1 fills the caches; from then on the heap stays where loop 1 left it, give or take the
+  // glyph cache taking in a rare character.
+  const int64_t settled = soak.heap[2];
   for (size_t k = 3; k < soak.heap.size(); ++k) {
     EXPECT_LE(soak.heap[k], settled + kHeapSlack)
         << "loop " << k << " grew the heap by " << soak.heap[k] - settled << " bytes";

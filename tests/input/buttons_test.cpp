@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "base/sjis.h"
 #include "input/volume_label.h"
 #include "input_fixture.h"
@@ -180,6 +183,36 @@ TEST(ScreenButtons, TallSlidersCountFromTheBottom) {
   EXPECT_EQ(sliderValueAt(t.e(), 0, 0, 300), 0);
   EXPECT_EQ(sliderValueAt(t.e(), 0, 0, 200), 5);
   EXPECT_EQ(sliderValueAt(t.e(), 0, 0, 100), 10);
+}
+
+// The buttons' layer is given back once clearing leaves nothing on it, and the screen composes
+// as before; a mark left outside every button's rect (a label wider than its button) keeps it.
+TEST(ScreenButtons, ClearingGivesTheLayerBackOnlyWhenNothingIsLeftOnIt) {
+  for (bool overflowingLabel : {false, true}) {
+    SCOPED_TRACE(overflowingLabel);
+    InputEngine t;
+    t.in().hooks.drawLabelText = [](Engine&, Surface& layer, const std::string&, int32_t, int32_t y,
+                                    uint32_t) {
+      uint8_t* p = pixelOf(layer, 700, y);  // far right of any button below
+      p[0] = p[1] = p[2] = p[3] = 0xFF;
+    };
+    pictureButton(t.e(), 1, 100, 100);
+    if (overflowingLabel) defineButton(t.e(), 2, kButtonLabel, true, {{100, 200, 60, 30}}, "ab");
+    ASSERT_FALSE(t.in().buttonLayer.empty());
+    clearButtons(t.e(), 0);
+    EXPECT_EQ(t.in().buttonLayer.empty(), !overflowingLabel);
+
+    std::vector<uint8_t> pixels(800 * 600 * 3, 0x40);
+    Surface screen{pixels.data(), 800, 600, 3};
+    composeButtons(t.e(), screen, Rect{0, 0, 800, 600});
+    EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0x40),
+              std::ssize(pixels) - 3 * overflowingLabel);
+    EXPECT_EQ(t.in().buttonLayer.empty(), !overflowingLabel);  // composing took no new layer
+
+    pictureButton(t.e(), 4, 300, 300);  // drawing again takes a clear layer
+    composeButtons(t.e(), screen, Rect{0, 0, 800, 600});
+    EXPECT_LT(std::count(pixels.begin(), pixels.end(), 0x40), std::ssize(pixels) - 3000);
+  }
 }
 
 }  // namespace

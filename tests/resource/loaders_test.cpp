@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,7 +122,30 @@ TEST(LoadDataEntry, EntryLargerThanTheFirstReadBufferGrowsIt) {
   ASSERT_TRUE(loadDataEntry(t.e(), dir.file("a.dat"), 1, out, length));
   EXPECT_EQ(length, big.size());
   EXPECT_TRUE(std::equal(big.begin(), big.end(), out.begin()));
-  EXPECT_GE(t.e().st.resource.readBuffer.size(), big.size() + kPackedHeaderSize);
+  EXPECT_GE(t.e().st.resource.readBuffer.capacity, big.size() + kPackedHeaderSize);
+}
+
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// The read buffer is made at its full size at start-up, but memory is only spent on the pages
+// entries reach: a small entry leaves most of it untouched.
+TEST(LoadDataEntry, TheReadBufferCostsOnlyWhatItsEntriesReach) {
+  TempFolder dir;
+  testing::writeBytes(dir.file("a.dat"), archiveBytes({storedEntry(Bytes(100000, 7))}));
+  TestEngine t;
+  const size_t before = residentBytes();
+  ASSERT_TRUE(prepareSharedBuffers(t.e()));
+  std::vector<uint8_t> out;
+  uint32_t length = 0;
+  ASSERT_TRUE(loadDataEntry(t.e(), dir.file("a.dat"), 0, out, length));
+  const size_t grown = residentBytes() - before;
+  EXPECT_GE(t.e().st.resource.readBuffer.capacity, kReadBufferInitialSize);
+  EXPECT_LT(grown, kReadBufferInitialSize / 2) << grown << " bytes became resident";
 }
 
 TEST(LoadDataEntry, MissingArchiveFailsSilently) {
@@ -150,7 +176,7 @@ TEST(LoadDataEntry, AllocationFailureIsFatalErrorOneWithTheSize) {
   TempFolder dir;
   testing::writeBytes(dir.file("a.dat"), archiveBytes({storedEntry(bytesOf("hello"))}));
   TestEngine t;
-  t.e().st.resource.readBuffer.resize(kReadBufferInitialSize);
+  t.e().st.resource.readBuffer.reserve(kReadBufferInitialSize);
   t.e().st.resource.faults.allocationLimit = 4;
   std::vector<uint8_t> out;
   uint32_t length = 0;

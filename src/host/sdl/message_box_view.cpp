@@ -73,7 +73,7 @@ void placeButtons(BoxLayout& layout, int top) {
 }
 
 void drawScreenButton(Canvas& canvas, BoxFont& font, const BoxButton& button, uint32_t face,
-                bool focused) {
+                      bool focused) {
   fillRect(canvas, button.rect, face);
   frameRect(canvas, button.rect, focused ? kFocusColour : kButtonBorder);
   if (focused) {

@@ -53,7 +53,9 @@ bool invisibleDriver() {
 
 }  // namespace
 
-SdlHost::SdlHost(const SdlHostOptions& options) : options_(options) {
+SdlHost::SdlHost(const SdlHostOptions& options)
+    : dialogFont_(std::async(std::launch::async, [] { return findDialogFont(); }).share()),
+      options_(options) {
   setHints();
   // No SDL_INIT_TIMER: its thread serves only SDL_AddTimer, and the engine's timers run on
   // the event core; the clock and SDL_Delay work without it.
@@ -352,6 +354,18 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
 // drawn again where they overlap.
 void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
   if (!presenter_) return;
+  // Nothing is drawn into a hidden window (the black picture of a new window, the menu bar
+  // being set up, a picture before the window shows): the window's first showing draws it all,
+  // once, where start-up would otherwise hand the X server two whole windows nobody sees.
+  if ((SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_SHOWN) == 0) {
+    drawWholeNext_ = true;
+    return;
+  }
+  if (drawWholeNext_) {
+    drawWholeNext_ = false;
+    rect = {0, 0, canvas.width, canvas.height};
+    windowCanvas_ = Canvas();  // made again below, the menu strip with it
+  }
   const int top = stripRows();
   if (top == 0 && !stripShown_ && !menuTracker_.isOpen()) {
     presenter_->show(canvas, rect, viewport());

@@ -35,9 +35,13 @@ Answer SdlHost::messageBox(std::string_view caption, std::string_view text, Butt
 bool SdlHost::boxFontReady() {
   if (!boxFontTried_) {
     boxFontTried_ = true;
-    boxFont_ = BoxFont::open(findDialogFont(), kBoxFontPixels);
+    boxFont_ = BoxFont::open(dialogFontFile(), kBoxFontPixels);
   }
   return boxFont_ != nullptr;
+}
+
+FontFile SdlHost::dialogFontFile() {
+  return dialogFont_.valid() ? dialogFont_.get() : findDialogFont();
 }
 
 std::optional<Answer> SdlHost::sdlMessageBox(std::string_view caption, std::string_view text,

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <condition_variable>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -140,6 +141,11 @@ class SdlHost final : public Host {
   void drawMenuOverlays(Canvas& target, Rect& shown);
 
   bool boxFontReady();
+  // The face of the host's boxes and menus, looked up on a thread of its own from the start:
+  // fontconfig reads its whole configuration first, which would otherwise hold back the first
+  // frame (the menu bar's text is on it).
+  FontFile dialogFontFile();
+  std::shared_future<FontFile> dialogFont_;
   Answer drawnMessageBox(std::string_view caption, std::string_view text, Buttons buttons);
   std::optional<Answer> boxEvent(const SDL_Event& event, BoxInteraction& box, bool& redraw);
   std::optional<Answer> sdlMessageBox(std::string_view caption, std::string_view text,
@@ -150,8 +156,9 @@ class SdlHost final : public Host {
   bool visible_ = false;  // and it shows windows to a person
   int scale_ = 1;
   std::unique_ptr<SDL_Window, SdlDeleter> window_;
-  std::unique_ptr<Presenter> presenter_;         // after window_, so destroyed before it
-  bool firstFrameShown_ = false;                 // for --timings
+  std::unique_ptr<Presenter> presenter_;  // after window_, so destroyed before it
+  bool firstFrameShown_ = false;          // for --timings
+  bool drawWholeNext_ = false;            // something was left undrawn while the window was hidden
   Canvas frame_{kPictureWidth, kPictureHeight};  // what the window shows, box excluded
   EventCore core_;
   EventTranslator translator_;
@@ -191,8 +198,8 @@ class SdlHost final : public Host {
   // Decodes what is due and shows the movie's newest picture over the game.
   void stepMovie();
   MovieDriver movie_{rings_};
-  Canvas movieCanvas_{kPictureWidth, kPictureHeight};
-  Rect overMovie_;  // the part of frame_ shown over the movie
+  Canvas movieCanvas_;  // made by the first movie
+  Rect overMovie_;      // the part of frame_ shown over the movie
   void drawMovieCanvas();
   // Copies the part of rect that lies in overMovie_ from frame_ onto the movie's canvas.
   void copyOverMovie(Rect rect);

@@ -45,7 +45,7 @@ int SdlHost::stripRows() const {
 bool SdlHost::menuFontReady() {
   if (!menuFontTried_ && visible_) {
     menuFontTried_ = true;
-    menuFont_ = BoxFont::open(findDialogFont(), kMenuFontPixels);
+    menuFont_ = BoxFont::open(dialogFontFile(), kMenuFontPixels);
   }
   return menuFont_ != nullptr;
 }

@@ -8,6 +8,7 @@ namespace pendrelo::host::sdl {
 
 bool SdlHost::movieOpen(MovieByteSource* source, const std::string& path) {
   if (!movie_.open(source, path)) return false;
+  if (movieCanvas_.pixels.empty()) movieCanvas_ = Canvas(kPictureWidth, kPictureHeight);
   movieTick_ = SDL_GetTicks();
   return true;
 }

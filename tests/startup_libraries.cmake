@@ -1,0 +1,21 @@
+# The engine's executable must not need FFmpeg or libcurl to start (run as a test: cmake
+# -DBINARY=<pendrelo> -DREADELF=<readelf> -P this file): their library trees are loaded with the
+# modules on the first movie or fetch. Prints every such library the executable names, and fails.
+if(NOT BINARY OR NOT READELF)
+  message(FATAL_ERROR "usage: cmake -DBINARY=<executable> -DREADELF=<readelf> -P startup_libraries.cmake")
+endif()
+execute_process(COMMAND ${READELF} --dynamic ${BINARY} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
+if(failed OR NOT dynamic MATCHES "\\(NEEDED\\)")
+  message(FATAL_ERROR "cannot read the dynamic section of ${BINARY}")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]*\\]" needed "${dynamic}")
+set(broken 0)
+foreach(entry ${needed})
+  if(entry MATCHES "\\[(lib(avcodec|avformat|avutil|avfilter|avdevice|swscale|swresample|postproc|curl)[^]]*)\\]")
+    message("${BINARY} needs ${CMAKE_MATCH_1} at start-up")
+    math(EXPR broken "${broken} + 1")
+  endif()
+endforeach()
+if(broken GREATER 0)
+  message(FATAL_ERROR "${broken} library(ies) that belong in a module are linked into the engine")
+endif()
