@@ -31,7 +31,8 @@ std::vector<uint8_t> soundAnimation() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
-  Engine& e = fuzz::freshEngine();
+  fuzz::EngineInput input;
+  Engine& e = input.engine();
   static const bool buffers = createNamedBuffers(e);
   if (!buffers) std::abort();
   const int channel = 1 + data[0] % 15;

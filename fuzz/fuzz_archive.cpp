@@ -19,14 +19,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::writeScratchFile(path, data + 1, size - 1);
   int index = data[0] % 16;
 
-  Engine& e = fuzz::freshEngine();
+  fuzz::EngineInput input;
+  Engine& e = input.engine();
   setCurrentFileName(e, path);
   std::vector<uint8_t> out;
   uint32_t length = 0;
   if (loadDataEntry(e, path, index, out, length) && length > out.size()) std::abort();
 
   size_t seen = 0;
-  loadPictureEntry(fuzz::freshEngine(), path, index, [&](Engine&, const uint8_t* png, size_t n) {
+  e.st.shell.runState = kRunning;  // the picture loader gets its own chance
+  loadPictureEntry(e, path, index, [&](Engine&, const uint8_t* png, size_t n) {
     if (n && png) seen = png[0] + png[n - 1];  // touch both ends of the payload
     return true;
   });

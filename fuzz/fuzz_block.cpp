@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::copy(data, data + size, archive.begin() + 14);
   fuzz::writeScratchFile(fuzz::scratchFolder() + "/sall.snl", archive.data(), archive.size());
 
-  Engine& e = fuzz::freshEngine();
+  fuzz::EngineInput input;
+  Engine& e = input.engine();
   if (!enterBlock(e, 0, 0)) return 0;
   VmState& vm = e.st.vm;
   if (vm.stringAreaOffset > vm.blockLength ||

@@ -5,9 +5,7 @@
 #include <vector>
 
 #include "base/le.h"
-#include "core/engine.h"
-#include "host/headless/headless_host.h"
-#include "shell/connect_subsystems.h"
+#include "fuzz_support.h"
 #include "vm/block.h"
 #include "vm/interpreter.h"
 
@@ -35,13 +33,11 @@ std::vector<uint8_t> blockFrom(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pendrelo;
-  // A fresh host per input, so its virtual clock starts at 0: a command that waits for input
-  // that never comes ends when the run's virtual time is up, as a headless run does.
-  host::HeadlessHost host(host::InputScript{}, "");
-  RunOptions options;
-  options.runMs = kMaxVirtualMs;
-  Engine e(host, options);
-  connectSubsystems(e);
+  // The host's clock reads 0 again: a command that waits for input that never comes ends when
+  // the run's virtual time is up, as a headless run does.
+  fuzz::RenewedEngine input;
+  Engine& e = input.engine();
+  e.options.runMs = kMaxVirtualMs;
   if (!installBlock(e, blockFrom(data, size), 5)) return 0;
   runInterpreterSteps(e, 0, kMaxSteps);
   return 0;

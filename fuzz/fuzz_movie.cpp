@@ -32,7 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stream = CMemStream::create(File::open(path, false), kLeadBytes + kMoviePrefixBytes,
                                    size - kMoviePrefixBytes);
   if (!stream) return 0;
-  host::AudioRings rings;
+  // One set of rings for the run (a new one zeroes megabytes); only the movie's queue is used,
+  // emptied as the input ends so what it queued is given back within it.
+  static host::AudioRings rings;
+  struct EmptyQueue {
+    ~EmptyQueue() {
+      rings.moviePlay(false);
+      rings.movieClear();
+    }
+  } emptyQueue;
   host::MoviePlayer player;
   if (!player.open(stream.get(), std::string())) return 0;
   rings.moviePlay(true);

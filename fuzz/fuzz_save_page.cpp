@@ -1,16 +1,19 @@
 // Save pages from arbitrary bytes through the newest-save scan, the listing, the record checks
 // and, for a record that passes them, the restore. The input is slot 0's header followed by its
-// record, laid into an otherwise empty page (a page is 5 MB, far above a fuzzer's input size);
-// a second file holds the input as a whole page, as short and broken as it comes.
+// record, laid over a page whose slot 0 holds a fresh engine's save (a page is 5 MB, far above a
+// fuzzer's input size); a second file holds the input as a whole page, as short and broken as it
+// comes.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 
 #include "fuzz_support.h"
 #include "graphics/graphics_startup.h"
 #include "persist/save_page.h"
 #include "persist/save_slots.h"
+#include "persist/state_record.h"
 #include "vm/scenario_archive.h"
 
 namespace {
@@ -25,25 +28,52 @@ void writeScenario(const std::string& folder) {
   pendrelo::fuzz::writeScratchFile(folder + "/sall.snl", archive.data(), archive.size());
 }
 
+constexpr size_t kSlot0PageBytes = pendrelo::slotRecordOffset(0) + pendrelo::kStateRecordBytes;
+
+// Writes [offset, offset + length) of the page: the first n bytes from data, the rest as the
+// background page has them.
+void writeRegion(const std::string& path, size_t offset, size_t length, const uint8_t* data,
+                 size_t n, const std::vector<uint8_t>& page) {
+  static std::vector<uint8_t> region;
+  region.assign(data, data + n);
+  region.insert(region.end(), page.begin() + offset + n, page.begin() + offset + length);
+  pendrelo::fuzz::writeScratchAt(path, offset, region.data(), region.size());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace pendrelo;
-  Engine& e = fuzz::freshEngine();
-  static const bool ready = [&] {
-    writeScenario(fuzz::scratchFolder());
-    return createNamedBuffers(e);
-  }();
-  if (!ready) return 0;
-  e.st.platform.saveFolder = fuzz::scratchFolder();
-  e.st.persist.saves = SaveSlotState{};
-  std::vector<uint8_t> page = emptyPageImage();
-  const size_t header = std::min<size_t>(size, kSlotHeaderBytes);
-  std::copy(data, data + header, page.begin());
-  const size_t record = std::min<size_t>(size - header, kStateRecordBytes);
-  std::copy(data + header, data + header + record, page.begin() + slotRecordOffset(0));
+  // A restore changes the engine throughout: each input gets it new, with its buffers.
+  fuzz::RenewedEngine input;
+  Engine& e = input.engine();
   const std::string folder = fuzz::scratchFolder();
-  fuzz::writeScratchFile(savePagePath(folder, 0), page.data(), page.size());
+  e.st.platform.installFolder = folder;
+  e.st.platform.saveFolder = folder;
+  if (!createNamedBuffers(e)) std::abort();
+  static std::vector<uint8_t> page;  // what slot 0's bytes are laid over
+  static const bool ready = [&] {
+    writeScenario(folder);
+    // Behind the input, a record a fresh engine saves: the fields past a fuzzer's reach (the
+    // log, the stage) then hold values a restore accepts, so inputs reach the restore.
+    std::vector<uint8_t> record;
+    stateCapture(e, record);
+    page = emptyPageImage();
+    page.resize(kSlot0PageBytes);
+    std::copy(record.begin(), record.end(), page.begin() + slotRecordOffset(0));
+    fuzz::writeScratchFile(savePagePath(folder, 0), page.data(), page.size());
+    return true;
+  }();
+  (void)ready;
+  // Page 0 stays on disk between inputs: only slot 0's header and record are rewritten, the
+  // input's bytes first and the background's after them. It ends after slot 0's record: the
+  // engine reads a page whole, twice an input, and the 4.5 MB behind it would hold nothing the
+  // input chose.
+  const size_t header = std::min<size_t>(size, kSlotHeaderBytes);
+  const size_t record = std::min<size_t>(size - header, kStateRecordBytes);
+  writeRegion(savePagePath(folder, 0), 0, kSlotHeaderBytes, data, header, page);
+  writeRegion(savePagePath(folder, 0), slotRecordOffset(0), kStateRecordBytes, data + header,
+              record, page);
   fuzz::writeScratchFile(savePagePath(folder, 1), data, size);
   slotScan(e);
   for (int p = 0; p < 2; ++p) {

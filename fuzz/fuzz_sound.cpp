@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bytes.append(reinterpret_cast<const char*>(data), size);
   fuzz::writeScratchFile(path, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 
-  host::HeadlessHost host(host::InputScript{}, fuzz::scratchFolder());
+  fuzz::QuietHost& host = fuzz::sharedHost();
+  host.beginInput();
   SoundDevice device(host);
   if (!device.startup()) std::abort();
   device.setVolumes({100, 100, 100, 100, 100, 100, 100, 100}, 100);

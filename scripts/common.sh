@@ -101,6 +101,9 @@ make_fuzz_seeds() {
   cp "$ROOT"/fuzz/seeds/png/*.png "$dir/fuzz_png/"
   cp "$ROOT"/fuzz/seeds/version_file/* "$dir/fuzz_version_file/"
   cp "$ROOT"/fuzz/seeds/reg_file/* "$dir/fuzz_reg_file/"
+  # Save page seeds: slot 0's header (one in use, one empty) and the start of its record.
+  mkdir -p "$dir/fuzz_save_page"
+  cp "$ROOT"/fuzz/seeds/save_page/* "$dir/fuzz_save_page/"
   # Animation seed: the channel, then two 2 x 2 parts shown in turn by a looping control frame.
   mkdir -p "$dir/fuzz_anim" "$dir/fuzz_system_data"
   { printf '\x03\0\0\0\0\x03\x02\0\x01\x0a\0\x0a\0\0\0\x01\x01\x14\0\x14\0\0\x01\x01\0'

@@ -27,14 +27,15 @@ if ((${#targets[@]} == 0)); then
   for target in "$tree"/fuzz/fuzz_*; do [ -x "$target" ] && targets+=("$(basename "$target")"); done
 fi
 
-printf '%-20s %12s %8s  %s\n' target executions seconds findings
+printf '%-20s %12s %8s %8s  %s\n' target executions seconds exec/s findings
 for name in "${targets[@]}"; do
   mkdir -p "$corpus/$name"
   log="$tree/$name.campaign.log"
   start=$(date +%s)
   status=0
+  # An input that runs 10 s or takes 2 GB is a finding; the run stops there, keeping the input.
   nice -n 19 "$tree/fuzz/$name" -runs="$runs" -max_total_time="$seconds" -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="$tree/$name-" "$corpus/$name" >"$log" 2>&1 || status=$?
+    -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$tree/$name-" "$corpus/$name" >"$log" 2>&1 || status=$?
   elapsed=$(($(date +%s) - start))
   executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   if ((status == 0)); then
@@ -42,5 +43,6 @@ for name in "${targets[@]}"; do
   else
     found="$(grep -m 1 -E 'ERROR: |runtime error|SUMMARY' "$log" || echo "exit $status") ($log)"
   fi
-  printf '%-20s %12s %8s  %s\n' "$name" "${executed:-?}" "$elapsed" "$found"
+  printf '%-20s %12s %8s %8s  %s\n' "$name" "${executed:-?}" "$elapsed" \
+    "$((${executed:-0} / (elapsed > 0 ? elapsed : 1)))" "$found"
 done

@@ -7,7 +7,9 @@ namespace pendrelo {
 
 CMemStream::CMemStream(File file, uint64_t dataOffset, uint64_t length)
     : length_(length), file_(std::move(file)), dataOffset_(dataOffset) {
-  for (auto& b : buffers_) b.resize(kMovieWindowBytes);
+  // No window holds more than the movie: a short one needs no 4 MiB of zeroed buffers.
+  for (auto& b : buffers_)
+    b.resize(static_cast<size_t>(std::min<uint64_t>(kMovieWindowBytes, length)));
 }
 
 std::unique_ptr<CMemStream> CMemStream::create(File file, uint64_t dataOffset, uint64_t length) {

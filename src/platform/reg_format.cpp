@@ -300,12 +300,16 @@ void appendHex(std::string& out, const std::vector<uint8_t>& data) {
   }
 }
 
+// Whether a REG_SZ can be written as quoted text and read back the same: one terminated line of
+// Shift-JIS that survives the file's decoding. Anything else (a lone lead byte, a character
+// two codes share) is written as hex(1) bytes.
 bool isPlainString(const std::vector<uint8_t>& data) {
   if (data.empty() || data.back() != 0) return false;
   for (size_t i = 0; i + 1 < data.size(); ++i) {
     if (data[i] == 0 || data[i] == '\r' || data[i] == '\n') return false;
   }
-  return true;
+  const std::string_view text(reinterpret_cast<const char*>(data.data()), data.size() - 1);
+  return sjis::fromUtf8(sjis::toUtf8(text)) == text;
 }
 
 void appendValue(std::string& out, const RegValue& v) {

@@ -135,9 +135,11 @@ std::vector<uint8_t> Encoder::run() {
 std::vector<uint8_t> Encoder::runOptimal() {
   constexpr size_t kChunk = size_t{1} << 16;
   constexpr uint32_t kLiteralBits = 9, kReferenceBits = 17;
-  std::vector<Match> longest(kChunk);
-  std::vector<uint32_t> cost(kChunk + 1);
-  std::vector<uint8_t> take(kChunk);  // 0: a literal; else the reference's length
+  // No larger than the input: a short entry should not pay for a megabyte of tables.
+  const size_t chunk = std::min(kChunk, size_);
+  std::vector<Match> longest(chunk);
+  std::vector<uint32_t> cost(chunk + 1);
+  std::vector<uint8_t> take(chunk);  // 0: a literal; else the reference's length
   for (size_t start = 0; start < size_; start += kChunk) {
     size_t count = std::min(kChunk, size_ - start);
     for (size_t k = 0; k < count; ++k) {

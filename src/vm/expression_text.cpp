@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <utility>
 
 #include "vm/bytecode.h"
 #include "vm/text_join.h"
@@ -24,6 +26,9 @@ constexpr BinaryOp kBinaryOps[] = {
 };
 constexpr int kLowestLevel = 1;
 constexpr int kUnaryLevel = 7;
+// How deep parentheses and '!' may nest in one expression: each level is a recursion of the
+// compiler and of the renderer, and a source or block of thousands would exhaust the stack.
+constexpr int kMaxNesting = 256;
 
 const BinaryOp* binaryByCode(uint8_t code) {
   for (const BinaryOp& op : kBinaryOps) {
@@ -41,11 +46,19 @@ void emitOperator(std::vector<uint8_t>& out, uint8_t op) {
   out.insert(out.end(), {kExprOperator, op});
 }
 
-bool compileLevel(TokenCursor& cur, int level, std::vector<uint8_t>& out, std::string& error);
+bool compileLevel(TokenCursor& cur, int level, int depth, std::vector<uint8_t>& out,
+                  std::string& error);
 
-bool compilePrimary(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
+bool tooDeep(int depth, std::string& error) {
+  if (depth <= kMaxNesting) return false;
+  fail(error, "parentheses and '!' nest more than " + std::to_string(kMaxNesting) + " deep");
+  return true;
+}
+
+bool compilePrimary(TokenCursor& cur, int depth, std::vector<uint8_t>& out, std::string& error) {
   if (cur.acceptPunct("(")) {
-    if (!compileLevel(cur, kLowestLevel, out, error)) return false;
+    if (tooDeep(depth + 1, error)) return false;
+    if (!compileLevel(cur, kLowestLevel, depth + 1, out, error)) return false;
     if (!cur.acceptPunct(")")) return fail(error, "expected )");
     return true;
   }
@@ -68,13 +81,14 @@ bool compilePrimary(TokenCursor& cur, std::vector<uint8_t>& out, std::string& er
   return fail(error, "expected a number, w[…] or (");
 }
 
-bool compileUnary(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
+bool compileUnary(TokenCursor& cur, int depth, std::vector<uint8_t>& out, std::string& error) {
   if (cur.acceptPunct("!")) {
-    if (!compileUnary(cur, out, error)) return false;
+    if (tooDeep(depth + 1, error)) return false;
+    if (!compileUnary(cur, depth + 1, out, error)) return false;
     emitOperator(out, kOpNot);
     return true;
   }
-  return compilePrimary(cur, out, error);
+  return compilePrimary(cur, depth, out, error);
 }
 
 const BinaryOp* binaryAt(TokenCursor& cur, int level) {
@@ -85,12 +99,13 @@ const BinaryOp* binaryAt(TokenCursor& cur, int level) {
   return nullptr;
 }
 
-bool compileLevel(TokenCursor& cur, int level, std::vector<uint8_t>& out, std::string& error) {
-  if (level == kUnaryLevel) return compileUnary(cur, out, error);
-  if (!compileLevel(cur, level + 1, out, error)) return false;
+bool compileLevel(TokenCursor& cur, int level, int depth, std::vector<uint8_t>& out,
+                  std::string& error) {
+  if (level == kUnaryLevel) return compileUnary(cur, depth, out, error);
+  if (!compileLevel(cur, level + 1, depth, out, error)) return false;
   while (const BinaryOp* op = binaryAt(cur, level)) {
     cur.next();
-    if (!compileLevel(cur, level + 1, out, error)) return false;
+    if (!compileLevel(cur, level + 1, depth, out, error)) return false;
     emitOperator(out, op->code);
   }
   return true;
@@ -118,6 +133,7 @@ struct Node {
   std::string text;  // a leaf's text, or the operator's
   int level = 100;   // binding strength; leaves bind tightest
   int left = -1, right = -1;
+  int depth = 0;  // operators on the longest path down to a leaf
 };
 
 std::string hex2(uint8_t b) {
@@ -146,6 +162,15 @@ std::string render(const std::vector<Node>& nodes, int n) {
   return join(l, " ", node.text, " ", r);
 }
 
+// The operator node over its operands, unless the tree grows deeper than the text may nest.
+bool pushOperator(std::vector<Node>& nodes, Node node) {
+  node.depth = 1 + std::max(nodes[static_cast<size_t>(node.left)].depth,
+                            node.right < 0 ? 0 : nodes[static_cast<size_t>(node.right)].depth);
+  if (node.depth > kMaxNesting) return false;
+  nodes.push_back(std::move(node));
+  return true;
+}
+
 // Builds the tree of a well-formed encoding; false for anything infix cannot say.
 bool buildTree(std::span<const uint8_t> b, std::vector<Node>& nodes, std::vector<int>& stack) {
   for (size_t i = 0; i < b.size();) {
@@ -164,7 +189,7 @@ bool buildTree(std::span<const uint8_t> b, std::vector<Node>& nodes, std::vector
     i += 2;
     if (op == kOpNot) {
       if (stack.empty()) return false;
-      nodes.push_back({"!", kUnaryLevel, stack.back(), -1});
+      if (!pushOperator(nodes, {"!", kUnaryLevel, stack.back(), -1})) return false;
       stack.back() = static_cast<int>(nodes.size() - 1);
       continue;
     }
@@ -172,7 +197,7 @@ bool buildTree(std::span<const uint8_t> b, std::vector<Node>& nodes, std::vector
     if (bin == nullptr || stack.size() < 2) return false;
     int r = stack.back();
     stack.pop_back();
-    nodes.push_back({bin->text, bin->level, stack.back(), r});
+    if (!pushOperator(nodes, {bin->text, bin->level, stack.back(), r})) return false;
     stack.back() = static_cast<int>(nodes.size() - 1);
   }
   return false;
@@ -207,7 +232,7 @@ std::string fieldText(uint8_t word, uint16_t mask) {
 
 bool compileExpression(TokenCursor& cur, std::vector<uint8_t>& out, std::string& error) {
   if (cur.acceptPunct("#")) return compileRaw(cur, out, error);
-  if (!compileLevel(cur, kLowestLevel, out, error)) return false;
+  if (!compileLevel(cur, kLowestLevel, 0, out, error)) return false;
   out.push_back(kExprEnd);
   return true;
 }

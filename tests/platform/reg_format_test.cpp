@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "base/sjis.h"
+#include "support/paths.h"
+#include "support/temp_folder.h"
 
 namespace pendrelo {
 namespace {
@@ -46,6 +48,26 @@ std::string text(const Hive& hive, const char* key, const char* name) {
   std::string out = "<missing>";
   hiveReadString(hive, key, name, 260, out);
   return out;
+}
+
+// The file written from a hive reads back as that hive, value for value.
+void expectSameAfterReading(const std::vector<uint8_t>& file, const Hive& hive, HiveRoot root) {
+  Hive back;
+  const RegParseResult r = parseRegFile(file, root, back);
+  EXPECT_TRUE(r.recognised);
+  EXPECT_EQ(r.brokenLines, 0);
+  ASSERT_EQ(back.keys.size(), hive.keys.size());
+  for (size_t k = 0; k < hive.keys.size(); ++k) {
+    EXPECT_EQ(back.keys[k].path, hive.keys[k].path);
+    ASSERT_EQ(back.keys[k].values.size(), hive.keys[k].values.size());
+    for (size_t v = 0; v < hive.keys[k].values.size(); ++v) {
+      const RegValue& a = hive.keys[k].values[v];
+      const RegValue& b = back.keys[k].values[v];
+      EXPECT_EQ(a.name, b.name);
+      EXPECT_EQ(a.type, b.type) << a.name;
+      EXPECT_EQ(a.data, b.data) << a.name;
+    }
+  }
 }
 
 TEST(RegFormat, ReadsARegedit4ExportInShiftJis) {
@@ -159,22 +181,29 @@ TEST(RegFormat, WritesRegedit4ThatReadsBackTheSame) {
   const std::vector<uint8_t> file = formatRegFile(hive, HiveRoot::LocalMachine);
   const std::string head(file.begin(), file.begin() + 10);
   EXPECT_EQ(head, "REGEDIT4\r\n");
-  Hive back;
-  const RegParseResult r = parseRegFile(file, HiveRoot::LocalMachine, back);
-  EXPECT_TRUE(r.recognised);
-  EXPECT_EQ(r.brokenLines, 0);
-  ASSERT_EQ(back.keys.size(), hive.keys.size());
-  for (size_t k = 0; k < hive.keys.size(); ++k) {
-    EXPECT_EQ(back.keys[k].path, hive.keys[k].path);
-    ASSERT_EQ(back.keys[k].values.size(), hive.keys[k].values.size());
-    for (size_t v = 0; v < hive.keys[k].values.size(); ++v) {
-      const RegValue& a = hive.keys[k].values[v];
-      const RegValue& b = back.keys[k].values[v];
-      EXPECT_EQ(a.name, b.name);
-      EXPECT_EQ(a.type, b.type) << a.name;
-      EXPECT_EQ(a.data, b.data) << a.name;
-    }
+  expectSameAfterReading(file, hive, HiveRoot::LocalMachine);
+}
+
+// A REG_SZ whose bytes are no Shift-JIS text that survives reading (a lone lead byte, one before
+// a quote) is written as hex(1) bytes, not as a quoted string that reads back otherwise.
+TEST(RegFormat, StringsThatAreNotShiftJisTextAreWrittenAsBytes) {
+  const std::vector<std::vector<uint8_t>> cases = {
+      {0x86, 0}, {'a', 0x86, '"', 0}, {0x81, 0}, {0x83, 0x5C, 0x86, 0}};
+  for (const std::vector<uint8_t>& data : cases) {
+    Hive hive;
+    hiveSet(hive, kKey, "s", kRegSz, data);
+    const std::vector<uint8_t> file = formatRegFile(hive, HiveRoot::CurrentUser);
+    const std::string written(file.begin(), file.end());
+    EXPECT_NE(written.find("\"s\"=hex(1):"), std::string::npos) << written;
+    expectSameAfterReading(file, hive, HiveRoot::CurrentUser);
   }
+  // The fuzzer's file: a nameless hex(1) value holding 0x86 0x00.
+  const std::vector<uint8_t> found =
+      testing::readBytes(testing::sourceDir() + "/fuzz/seeds/reg_file/lone-lead-byte");
+  ASSERT_FALSE(found.empty());
+  Hive hive;
+  parseRegFile(found, HiveRoot::CurrentUser, hive);
+  expectSameAfterReading(formatRegFile(hive, HiveRoot::CurrentUser), hive, HiveRoot::CurrentUser);
 }
 
 }  // namespace

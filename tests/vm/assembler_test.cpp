@@ -9,6 +9,7 @@
 
 #include "support/paths.h"
 #include "support/scenario_files.h"
+#include "vm/bytecode.h"
 #include "vm/disassembler.h"
 
 namespace pendrelo {
@@ -96,6 +97,58 @@ TEST(Assembler, ReportsTheLineOfAnError) {
     std::string error;
     EXPECT_FALSE(assembleBlock(c.source, block, error)) << c.source;
     EXPECT_EQ(error, c.error);
+  }
+}
+
+// Each nesting level is a recursion of the compiler: past the bound a source gets an error, not
+// an exhausted stack (the fuzzer's input nests thousands of parentheses).
+TEST(Assembler, BoundsTheNestingOfExpressions) {
+  auto nested = [](int depth, const std::string& open, const std::string& close) {
+    std::string line = "  w[1] = ";
+    for (int i = 0; i < depth; ++i) line += open;
+    line += "1";
+    for (int i = 0; i < depth; ++i) line += close;
+    return line + "\n";
+  };
+  const std::string tooDeep = "1: parentheses and '!' nest more than 256 deep";
+  struct Case {
+    std::string source;
+    std::string error;  // empty: assembles
+  };
+  const Case cases[] = {
+      {nested(256, "(", ")"), ""},       {nested(257, "(", ")"), tooDeep},
+      {nested(256, "!", ""), ""},        {nested(257, "!", ""), tooDeep},
+      {nested(200, "!(", ")"), tooDeep}, {nested(20000, "(", ")"), tooDeep},
+  };
+  for (const Case& c : cases) {
+    AssembledBlock block;
+    std::string error;
+    EXPECT_EQ(assembleBlock(c.source, block, error), c.error.empty()) << c.source.size();
+    EXPECT_EQ(error, c.error);
+  }
+  std::ifstream in(testing::sourceDir() + "/fuzz/seeds/assembler/deep-parentheses",
+                   std::ios::binary);
+  ASSERT_TRUE(in);
+  std::stringstream found;
+  found << in.rdbuf();
+  AssembledBlock block;
+  std::string error;
+  EXPECT_FALSE(assembleBlock(found.str(), block, error));
+  EXPECT_EQ(error, "2: parentheses and '!' nest more than 256 deep");
+}
+
+// An expression nested deeper than the source may say is printed as its raw bytes, which
+// assemble back to the same block.
+TEST(Disassembler, PrintsTooDeepExpressionsRaw) {
+  for (int depth : {256, 257, 5000}) {
+    std::vector<uint8_t> code = {0x04, 1, 0xFF, 0xFF, kExprOperand, kImmediateWord, 1, 0};
+    for (int i = 0; i < depth; ++i) code.insert(code.end(), {kExprOperator, kOpNot});
+    code.insert(code.end(), {kExprEnd, 0x11});
+    const std::vector<uint8_t> bytes = testing::scenarioBlock({}, code, {});
+    const std::string source = disassemble(bytes);
+    const bool raw = source.find("w[1] = #[") != std::string::npos;
+    EXPECT_EQ(raw, depth > 256) << depth;
+    EXPECT_EQ(assemble(source), bytes) << depth;
   }
 }
 
