@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/heap_trim.h"
 #include "core/engine.h"
 #include "core/idle_wait.h"
 #include "core/pump.h"
 #include "graphics/buffers.h"
 #include "graphics/compose.h"
-#include "graphics/png_decode.h"
 #include "graphics/primitives.h"
 #include "input/key_waits.h"
 #include "input/message_box.h"
@@ -476,8 +474,7 @@ int runButtons(Engine& e, int keep, bool keepMessageNumber, bool cancellable, in
   in.left_clicks = in.right_clicks = 0;
   in.keyPressedSince.reset();
   in.selectionMode = kSelectButtons;
-  releasePictureWork(e.st.graphics);
-  returnFreeHeapPages();
+  releaseSceneWorkMemory(e);
   Selection sel{e, keep, cancellable};
   int result = kNoResult;
   IdleWait idle{e};

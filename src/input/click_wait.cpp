@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-#include "base/heap_trim.h"
 #include "core/engine.h"
 #include "core/idle_wait.h"
 #include "graphics/compose.h"
-#include "graphics/png_decode.h"
 #include "input/key_waits.h"
 #include "input/skip.h"
 #include "vm/words.h"
@@ -167,8 +165,7 @@ int clickWait(Engine& e, bool midPage) {
   if (e.st.persist.config.mouse == 1) in.cancel_held = false;
   e.st.text.message_in_progress = false;
   in.cursor_blink = kCursorBlinking;
-  releasePictureWork(e.st.graphics);
-  returnFreeHeapPages();
+  releaseSceneWorkMemory(e);
   waitKeysReleased(e, false, true, true);
   for (;;) {
     Pass p = wait.pass();

@@ -2,10 +2,12 @@
 
 #include <initializer_list>
 
+#include "base/heap_trim.h"
 #include "core/engine.h"
 #include "core/idle_wait.h"
 #include "core/window_modes.h"
 #include "graphics/compose.h"
+#include "graphics/png_decode.h"
 #include "input/choice.h"
 #include "input/skip.h"
 
@@ -200,6 +202,11 @@ void handleHomeEnd(Engine& e) {
     in.home_held = false;
   }
   in.cancel_held = in.click_flag = false;
+}
+
+void releaseSceneWorkMemory(Engine& e) {
+  releasePictureWork(e.st.graphics);
+  returnFreeHeapPages();
 }
 
 }  // namespace pendrelo
