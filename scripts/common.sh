@@ -48,11 +48,15 @@ build_fuzz_tree() {
 }
 
 # run_ctest TREE: every test of TREE. The window tests need a display: without one they run
-# inside a virtual X server.
+# inside a virtual X server. By default that server resets itself whenever its last client
+# leaves, and a program connecting during the reset is refused or waits forever for the
+# server's greeting: each window test is a process of its own, so the next one to start would
+# find no display (a skip, or a failed window) or hang until CTest's timeout. -noreset keeps it.
 run_ctest() {
   cd "$1"
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --no-tests=error -j "$(ncpu)"
+    xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+      ctest --output-on-failure --no-tests=error -j "$(ncpu)"
   else
     ctest --output-on-failure --no-tests=error -j "$(ncpu)"
   fi
