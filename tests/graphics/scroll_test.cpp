@@ -35,11 +35,11 @@ OwnedSurface placePicture(int32_t w, int32_t h) {
   return p;
 }
 
-struct Rig {
+struct ScrollRig {
   testing::TestEngine t;
   Engine& e = t.e();
-  Rig() { EXPECT_TRUE(createNamedBuffers(e)); }
-  ~Rig() { releaseGraphics(e); }
+  ScrollRig() { EXPECT_TRUE(createNamedBuffers(e)); }
+  ~ScrollRig() { releaseGraphics(e); }
   Pixel mainAt(int32_t x, int32_t y) {
     const uint8_t* p = pixelOf(bufferSurface(e.st.graphics, kMainBuf), x, y);
     return {p[0], p[1], p[2]};
@@ -96,7 +96,7 @@ TEST(ScrollSetUp, EachDirectionStartsAtItsEdge) {
                         {kScrollLeft, 300, 60, {200, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.direction);
-    Rig rig;
+    ScrollRig rig;
     OwnedSurface picture = placePicture(c.pw, c.ph);
     ASSERT_TRUE(scrollSetUp(rig.e, picture.s, ScrollRequest{view, c.direction, 0, 0, 0, 4, 0}));
     EXPECT_TRUE(rig.viewShows(view, c.start));
@@ -112,7 +112,7 @@ TEST(ScrollSetUp, EachDirectionStartsAtItsEdge) {
 }
 
 TEST(ScrollTimer, DistanceOf600InStepsOf8TakesSeventyFiveTicks) {
-  Rig rig;
+  ScrollRig rig;
   const Rect view{0, 0, 100, 50};
   OwnedSurface picture = placePicture(100, 650);
   ASSERT_TRUE(scrollSetUp(rig.e, picture.s, ScrollRequest{view, kScrollUp, 2, 0, 0, 8, 0}));
@@ -138,7 +138,7 @@ TEST(ScrollTimer, DistanceOf600InStepsOf8TakesSeventyFiveTicks) {
 }
 
 TEST(ScrollTimer, AScreenTakenOverEndsTheBackgroundScroll) {
-  Rig rig;
+  ScrollRig rig;
   OwnedSurface picture = placePicture(100, 650);
   const Rect view{0, 0, 100, 50};
   ASSERT_TRUE(scrollSetUp(rig.e, picture.s, ScrollRequest{view, kScrollUp, 2, 0, 0, 8, 0}));
@@ -162,7 +162,7 @@ TEST(ScrollRun, EveryEffectEndsWhereItShould) {
     for (int start = -1; start <= 4; ++start) {
       for (int endEffect : {0, 2, 3}) {
         SCOPED_TRACE(::testing::Message() << direction << " " << start << " " << endEffect);
-        Rig rig;
+        ScrollRig rig;
         OwnedSurface picture = placePicture(pw, ph);
         ASSERT_TRUE(scrollSetUp(rig.e, picture.s,
                                 ScrollRequest{view, direction, 1, start, endEffect, 4, 0}));
@@ -186,7 +186,7 @@ TEST(ScrollRun, EveryEffectEndsWhereItShould) {
 TEST(ScrollRun, RightClickStopsAndStillShowsTheEndButALeftClickDoesNot) {
   const Rect view{0, 0, 100, 50};
   for (bool right : {true, false}) {
-    Rig rig;
+    ScrollRig rig;
     OwnedSurface picture = placePicture(100, 650);
     if (right)
       rig.e.st.input.cancel_held = true;
@@ -206,7 +206,7 @@ TEST(ScrollRun, RightClickStopsAndStillShowsTheEndButALeftClickDoesNot) {
 }
 
 TEST(ScrollContinue, RunsThePictureSetUpBefore) {
-  Rig rig;
+  ScrollRig rig;
   const Rect view{0, 0, 100, 50};
   OwnedSurface picture = placePicture(300, 50);
   ASSERT_TRUE(scrollSetUp(rig.e, picture.s, ScrollRequest{view, kScrollLeft, 0, 0, 0, 0, 0}));
@@ -219,7 +219,7 @@ TEST(ScrollContinue, RunsThePictureSetUpBefore) {
 }
 
 TEST(ScrollOverlay, RisesOverTheKeptSceneAndEndsAtThePictureBottom) {
-  Rig rig;
+  ScrollRig rig;
   OwnedSurface picture = placePicture(60, 100), none(0, 0, 3);
   none.s.pixels = nullptr;
   const Surface main = bufferSurface(rig.e.st.graphics, kMainBuf);

@@ -19,13 +19,13 @@
 namespace pendrelo {
 namespace {
 
-constexpr int kW = 800, kH = 600;
+constexpr int kScreenW = 800, kScreenH = 600;
 using Bytes = std::vector<uint8_t>;
 
 // Pictures in line order (top line first), B,G,R, like the host's frame.
 struct Picture {
-  Bytes px = Bytes(static_cast<size_t>(kW) * kH * 3);
-  int at(int x, int y, int c) const { return px[(static_cast<size_t>(y) * kW + x) * 3 + c]; }
+  Bytes px = Bytes(static_cast<size_t>(kScreenW) * kScreenH * 3);
+  int at(int x, int y, int c) const { return px[(static_cast<size_t>(y) * kScreenW + x) * 3 + c]; }
 };
 
 Picture randomPicture(uint32_t seed) {
@@ -41,13 +41,13 @@ Picture solidPicture(uint8_t b, uint8_t g, uint8_t r) {
 }
 
 void put(const Surface& s, const Picture& p) {
-  for (int y = 0; y < kH; ++y)
-    std::copy_n(&p.px[static_cast<size_t>(y) * kW * 3], kW * 3, lineOf(s, y));
+  for (int y = 0; y < kScreenH; ++y)
+    std::copy_n(&p.px[static_cast<size_t>(y) * kScreenW * 3], kScreenW * 3, lineOf(s, y));
 }
 Picture take(const Surface& s) {
   Picture p;
-  for (int y = 0; y < kH; ++y)
-    std::copy_n(lineOf(s, y), kW * 3, &p.px[static_cast<size_t>(y) * kW * 3]);
+  for (int y = 0; y < kScreenH; ++y)
+    std::copy_n(lineOf(s, y), kScreenW * 3, &p.px[static_cast<size_t>(y) * kScreenW * 3]);
   return p;
 }
 
@@ -57,12 +57,12 @@ int lerpFloor(int o, int n, int w) {
 
 // A fresh engine with the old scene shown and the new one prepared; the script's dump events
 // capture the frame on the screen and the time.
-struct Rig {
+struct TransitionRig {
   testing::TestEngine t;
   Engine& e = t.e();
   Picture shown;
   uint32_t shownAt = 0;
-  explicit Rig(const std::string& script = "") : t(script) {
+  explicit TransitionRig(const std::string& script = "") : t(script) {
     EXPECT_TRUE(createNamedBuffers(e));
     e.st.persist.config.bcgeffect = 1;
     t.host.setDumpHandler([this](const std::string&) {
@@ -70,7 +70,7 @@ struct Rig {
       shownAt = t.host.nowMs();
     });
   }
-  ~Rig() { releaseGraphics(e); }
+  ~TransitionRig() { releaseGraphics(e); }
   Surface buf(int index) { return bufferSurface(e.st.graphics, index); }
   void stage(const Picture& old, const Picture& fresh) {
     put(buf(kMainBuf), old);
@@ -88,8 +88,8 @@ struct Rig {
 // the rule over the whole screen must give it exactly.
 using PixelRule = std::function<int(uint32_t elapsed, int x, int y, int c)>;
 bool frameMatches(const Picture& frame, const PixelRule& rule, uint32_t elapsed) {
-  for (int y = 0; y < kH; ++y)
-    for (int x = 0; x < kW; ++x)
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x)
       for (int c = 0; c < 3; ++c)
         if (frame.at(x, y, c) != rule(elapsed, x, y, c)) return false;
   return true;
@@ -121,11 +121,11 @@ TEST(Transitions, MiddleFrameOfEachRuleAgainstAPlainComputation) {
        }},
       {"hard mask (gradient 0)", [](Engine& e) { gradientWipeIn(e, 2, 0); },
        [&](uint32_t el, int x, int y, int c) {
-         return x * 256 / kW <= progress(el, 1000, 256) ? fresh.at(x, y, c) : old.at(x, y, c);
+         return x * 256 / kScreenW <= progress(el, 1000, 256) ? fresh.at(x, y, c) : old.at(x, y, c);
        }},
       {"soft mask (soft gradient 1)", [](Engine& e) { softWipeIn(e, 2, 1); },
        [&](uint32_t el, int x, int y, int c) {
-         int m = x * 256 / kW, p = progress(el, 1000, 256);
+         int m = x * 256 / kScreenW, p = progress(el, 1000, 256);
          int w = p <= 128 ? m * 2 * p / 256 : std::min(255, m + 2 * p - 256);
          return lerpFloor(old.at(x, y, c), fresh.at(x, y, c), w);
        }},
@@ -142,23 +142,24 @@ TEST(Transitions, MiddleFrameOfEachRuleAgainstAPlainComputation) {
        }},
       {"slide", [](Engine& e) { slideIn(e, 0, 0); },
        [&](uint32_t el, int x, int y, int c) {
-         int s = progress(el, 1000, kW);
-         return x < s ? fresh.at(x - s + kW, y, c) : old.at(x - s, y, c);
+         int s = progress(el, 1000, kScreenW);
+         return x < s ? fresh.at(x - s + kScreenW, y, c) : old.at(x - s, y, c);
        }},
       {"rotation", [](Engine& e) { rotateIn(e, 2); },
        [&](uint32_t el, int x, int y, int c) {
          double theta = el * 90.0 / 1000 * std::numbers::pi / 180;
          int64_t sn = static_cast<int64_t>(std::floor(std::sin(theta) * 65536));
          int64_t cs = static_cast<int64_t>(std::floor(std::cos(theta) * 65536));
-         int64_t p = progress(el, 1000, 256), dx = x + p, dy = y - (kH - 1) + 2 * p;
-         int64_t sx = (cs * dx - sn * dy) >> 16, sy = ((kH - 1) * 65536 + sn * dx + cs * dy) >> 16;
-         bool inside = sx >= 0 && sy >= 0 && sx < kW && sy < kH;
+         int64_t p = progress(el, 1000, 256), dx = x + p, dy = y - (kScreenH - 1) + 2 * p;
+         int64_t sx = (cs * dx - sn * dy) >> 16,
+                 sy = ((kScreenH - 1) * 65536 + sn * dx + cs * dy) >> 16;
+         bool inside = sx >= 0 && sy >= 0 && sx < kScreenW && sy < kScreenH;
          return inside ? old.at(static_cast<int>(sx), static_cast<int>(sy), c) : fresh.at(x, y, c);
        }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Rig rig("195 dump middle\n");
+    TransitionRig rig("195 dump middle\n");
     rig.stage(old, fresh);
     uint32_t start = rig.t.host.nowMs();
     c.run(rig.e);
@@ -174,12 +175,13 @@ TEST(Transitions, MiddleFrameOfEachRuleAgainstAPlainComputation) {
 // The zoom's box stretch is not bit-exact to any other stretch, so its geometry is checked: the
 // new scene grows from the centre over the old one.
 TEST(Transitions, ZoomGrowsTheNewSceneFromTheCentre) {
-  Rig rig("255 dump middle\n");
+  TransitionRig rig("255 dump middle\n");
   rig.stage(solidPicture(10, 20, 30), solidPicture(200, 100, 50));
   uint32_t start = rig.t.host.nowMs();
   zoomIn(rig.e, 2, false, false);  // 1000 ms
   int p = progress(rig.shownAt - start - 10, 1000, 256);
-  int w = kW * p / 256, h = kH * p / 256, left = kW / 2 - kW * p / 512, top = kH / 2 - h / 2;
+  int w = kScreenW * p / 256, h = kScreenH * p / 256, left = kScreenW / 2 - kScreenW * p / 512,
+      top = kScreenH / 2 - h / 2;
   auto isNew = [&](int x, int y) { return rig.shown.at(x, y, 0) == 200; };
   EXPECT_TRUE(isNew(left + 2, top + 2));
   EXPECT_TRUE(isNew(left + w - 3, top + h - 3));
@@ -190,7 +192,7 @@ TEST(Transitions, ZoomGrowsTheNewSceneFromTheCentre) {
 }
 
 TEST(Transitions, TheCommitLeavesBackbufOnScreen) {
-  Rig rig;
+  TransitionRig rig;
   const Picture fresh = randomPicture(4);
   rig.stage(randomPicture(3), fresh);
   GraphicsState& g = rig.e.st.graphics;
@@ -205,7 +207,7 @@ TEST(Transitions, TheCommitLeavesBackbufOnScreen) {
 }
 
 TEST(Transitions, CtrlSkipStopsTheFramesAndStillCommits) {
-  Rig rig("100 dump skip\n");
+  TransitionRig rig("100 dump skip\n");
   rig.t.host.setDumpHandler([&](const std::string&) { rig.e.st.input.ctrl_skip = true; });
   const Picture fresh = randomPicture(6);
   rig.stage(randomPicture(5), fresh);
@@ -216,14 +218,14 @@ TEST(Transitions, CtrlSkipStopsTheFramesAndStillCommits) {
 }
 
 TEST(Transitions, APlainClickDoesNotStopAChange) {
-  Rig rig("100 click 400 300\n");
+  TransitionRig rig("100 click 400 300\n");
   rig.stage(randomPicture(5), randomPicture(6));
   fadeIn(rig.e, 2, false);
   EXPECT_GE(rig.t.host.nowMs(), 400u);
 }
 
 TEST(Transitions, FastForwardDrawsNothingAndKeepsTheFlags) {
-  Rig rig;
+  TransitionRig rig;
   const Picture old = randomPicture(7);
   rig.stage(old, randomPicture(8));
   GraphicsState& g = rig.e.st.graphics;
@@ -249,7 +251,7 @@ TEST(Transitions, EffectsOffFallBackToThePlainFadeTimes) {
       {[](Engine& e) { patternWipeOut(e, 0, 3, 0); }, 100, 115},  // D1, not D8's 4000
   };
   for (auto& c : cases) {
-    Rig rig;
+    TransitionRig rig;
     rig.e.st.persist.config.bcgeffect = 0;
     rig.stage(randomPicture(1), randomPicture(2));
     c.run(rig.e);
@@ -261,7 +263,7 @@ TEST(Transitions, EffectsOffFallBackToThePlainFadeTimes) {
 TEST(Transitions, OutChangesEndOnTheirColour) {
   const Picture old = randomPicture(9);
   {
-    Rig rig;  // half to black: every byte 127 lower
+    TransitionRig rig;  // half to black: every byte 127 lower
     rig.stage(old, old);
     fadeOut(rig.e, 0, true, 0);
     Picture main = take(rig.buf(kMainBuf));
@@ -270,7 +272,7 @@ TEST(Transitions, OutChangesEndOnTheirColour) {
     EXPECT_TRUE(rig.e.st.graphics.lastChangeHalf);
   }
   {
-    Rig rig;  // a wipe to white
+    TransitionRig rig;  // a wipe to white
     rig.stage(old, old);
     gradientWipeOut(rig.e, 0, 1, 15);
     EXPECT_EQ(take(rig.buf(kMainBuf)).px, solidPicture(255, 255, 255).px);
@@ -278,7 +280,7 @@ TEST(Transitions, OutChangesEndOnTheirColour) {
     EXPECT_TRUE(rig.e.st.graphics.scenePending);
   }
   {
-    Rig rig;  // to black on a blank screen: nothing is drawn
+    TransitionRig rig;  // to black on a blank screen: nothing is drawn
     rig.stage(old, old);
     rig.e.st.graphics.screenBlank = true;
     fadeOut(rig.e, 3, false, 0);

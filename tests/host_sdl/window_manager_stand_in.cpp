@@ -5,6 +5,28 @@
 #include <X11/Xlib.h>
 
 namespace pendrelo::host::sdl {
+namespace {
+
+// An X server resets itself when its last client leaves (Xvfb does unless started with
+// -noreset), and a client connecting during the reset is refused or waits forever for the
+// server's greeting. Every window test closes SDL's connection and the next opens one: a
+// connection held for the program's life keeps the server from resetting in between.
+class XServerKeeper {
+ public:
+  XServerKeeper() : display_(XOpenDisplay(nullptr)) {}
+  ~XServerKeeper() {
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  XServerKeeper(const XServerKeeper&) = delete;
+  XServerKeeper& operator=(const XServerKeeper&) = delete;
+
+ private:
+  Display* display_;
+};
+
+const XServerKeeper keeper;
+
+}  // namespace
 
 void coverTheScreenAsAWindowManagerWould(SDL_Window* window, int w, int h) {
   SDL_SysWMinfo wm;

@@ -7,37 +7,37 @@
 namespace pendrelo {
 namespace {
 
-constexpr const char* kKey = "Software\\QUOR\\Pendrelo";
+constexpr const char* kHiveKey = "Software\\QUOR\\Pendrelo";
 
 TEST(SettingsHive, DwordReadChecksTypeAndLength) {
   Hive hive;
-  hiveWriteDword(hive, kKey, "speed", 7);
-  hiveWriteString(hive, kKey, "text", "7");
-  hiveSet(hive, kKey, "short", kRegDword, {1, 2, 3});
-  hiveSet(hive, kKey, "binary", kRegBinary, {1, 0, 0, 0});
+  hiveWriteDword(hive, kHiveKey, "speed", 7);
+  hiveWriteString(hive, kHiveKey, "text", "7");
+  hiveSet(hive, kHiveKey, "short", kRegDword, {1, 2, 3});
+  hiveSet(hive, kHiveKey, "binary", kRegBinary, {1, 0, 0, 0});
   uint32_t v = 99;
   EXPECT_TRUE(hiveReadDword(hive, "software\\quor\\PENDRELO", "SPEED", v));
   EXPECT_EQ(v, 7u);
   for (const char* name : {"text", "short", "binary", "absent"}) {
-    EXPECT_FALSE(hiveReadDword(hive, kKey, name, v)) << name;
+    EXPECT_FALSE(hiveReadDword(hive, kHiveKey, name, v)) << name;
   }
   EXPECT_FALSE(hiveReadDword(hive, "Software\\Other", "speed", v));
 }
 
 TEST(SettingsHive, StringReadChecksTypeLengthAndBuffer) {
   Hive hive;
-  hiveWriteString(hive, kKey, "name", "abcdefghijklmnopqrs");  // 19 + terminator = 20 bytes
-  hiveSet(hive, kKey, "empty", kRegSz, {});
-  hiveSet(hive, kKey, "noterm", kRegSz, {'a', 'b', 'c', 'd'});
-  hiveWriteDword(hive, kKey, "number", 1);
+  hiveWriteString(hive, kHiveKey, "name", "abcdefghijklmnopqrs");  // 19 + terminator = 20 bytes
+  hiveSet(hive, kHiveKey, "empty", kRegSz, {});
+  hiveSet(hive, kHiveKey, "noterm", kRegSz, {'a', 'b', 'c', 'd'});
+  hiveWriteDword(hive, kHiveKey, "number", 1);
   std::string out;
-  EXPECT_TRUE(hiveReadString(hive, kKey, "name", 20, out));
+  EXPECT_TRUE(hiveReadString(hive, kHiveKey, "name", 20, out));
   EXPECT_EQ(out, "abcdefghijklmnopqrs");
-  EXPECT_FALSE(hiveReadString(hive, kKey, "name", 19, out));  // does not fit
-  EXPECT_FALSE(hiveReadString(hive, kKey, "empty", 20, out));
-  EXPECT_FALSE(hiveReadString(hive, kKey, "number", 20, out));
+  EXPECT_FALSE(hiveReadString(hive, kHiveKey, "name", 19, out));  // does not fit
+  EXPECT_FALSE(hiveReadString(hive, kHiveKey, "empty", 20, out));
+  EXPECT_FALSE(hiveReadString(hive, kHiveKey, "number", 20, out));
   // The last byte of the buffer is always the terminator.
-  EXPECT_TRUE(hiveReadString(hive, kKey, "noterm", 4, out));
+  EXPECT_TRUE(hiveReadString(hive, kHiveKey, "noterm", 4, out));
   EXPECT_EQ(out, "abc");
 }
 
@@ -51,12 +51,12 @@ TEST(SettingsHive, NamesFoldOnlySingleByteLetters) {
 
 TEST(SettingsHive, ChangesMarkTheHiveDirtyOnlyWhenSomethingChanged) {
   Hive hive;
-  hiveWriteDword(hive, kKey, "a", 1);
+  hiveWriteDword(hive, kHiveKey, "a", 1);
   EXPECT_TRUE(hive.dirty);
   hive.dirty = false;
-  hiveWriteDword(hive, kKey, "A", 1);
+  hiveWriteDword(hive, kHiveKey, "A", 1);
   EXPECT_FALSE(hive.dirty);
-  hiveWriteDword(hive, kKey, "a", 2);
+  hiveWriteDword(hive, kHiveKey, "a", 2);
   EXPECT_TRUE(hive.dirty);
   ASSERT_EQ(hive.keys.size(), 1u);
   EXPECT_EQ(hive.keys[0].values.size(), 1u);
@@ -64,10 +64,10 @@ TEST(SettingsHive, ChangesMarkTheHiveDirtyOnlyWhenSomethingChanged) {
 
 TEST(SettingsHive, RemovingAKeyRemovesItsSubkeysOnly) {
   Hive hive;
-  hiveWriteDword(hive, kKey, "a", 1);
+  hiveWriteDword(hive, kHiveKey, "a", 1);
   hiveWriteDword(hive, "Software\\QUOR\\Pendrelo\\install", "set", 2);
   hiveWriteDword(hive, "Software\\QUOR\\PendreloX", "b", 1);
-  hiveRemoveKey(hive, kKey);
+  hiveRemoveKey(hive, kHiveKey);
   ASSERT_EQ(hive.keys.size(), 1u);
   EXPECT_EQ(hive.keys[0].path, "Software\\QUOR\\PendreloX");
 }

@@ -12,7 +12,7 @@ using testing::readBytes;
 using testing::TempFolder;
 using testing::writeText;
 
-constexpr const char* kKey = "Software\\QUOR\\Pendrelo";
+constexpr const char* kStoreKey = "Software\\QUOR\\Pendrelo";
 
 TEST(SettingsStore, FilesFollowTheHomeAndTheMachineOption) {
   RunOptions options;
@@ -34,12 +34,12 @@ TEST(SettingsStore, MissingFileIsAnEmptyHiveWrittenOnFirstChange) {
   EXPECT_TRUE(hive.keys.empty());
   EXPECT_TRUE(hiveFlush(hive, HiveRoot::CurrentUser));
   EXPECT_FALSE(fileExists(file));  // nothing changed, nothing written
-  hiveWriteDword(hive, kKey, "speed", 4);
+  hiveWriteDword(hive, kStoreKey, "speed", 4);
   EXPECT_TRUE(hiveFlush(hive, HiveRoot::CurrentUser));
   Hive back;
   hiveLoad(back, file, HiveRoot::CurrentUser);
   uint32_t v = 0;
-  EXPECT_TRUE(hiveReadDword(back, kKey, "speed", v));
+  EXPECT_TRUE(hiveReadDword(back, kStoreKey, "speed", v));
   EXPECT_EQ(v, 4u);
 }
 
@@ -48,10 +48,10 @@ TEST(SettingsStore, FailedFlushKeepsThePreviousFileAndStaysDirty) {
   const std::string file = dir / "user.reg";
   Hive hive;
   hiveLoad(hive, file, HiveRoot::CurrentUser);
-  hiveWriteDword(hive, kKey, "speed", 1);
+  hiveWriteDword(hive, kStoreKey, "speed", 1);
   ASSERT_TRUE(hiveFlush(hive, HiveRoot::CurrentUser));
   const auto previous = readBytes(file);
-  hiveWriteDword(hive, kKey, "speed", 2);
+  hiveWriteDword(hive, kStoreKey, "speed", 2);
   const WriteFault fault = WriteFault::fullDiskAfter(20);
   EXPECT_FALSE(hiveFlush(hive, HiveRoot::CurrentUser, &fault));
   EXPECT_EQ(readBytes(file), previous);
@@ -67,7 +67,7 @@ TEST(SettingsStore, UnrecognisedFileIsNeverOverwritten) {
   Hive hive;
   hiveLoad(hive, file, HiveRoot::CurrentUser);
   EXPECT_FALSE(hive.writable);
-  hiveWriteDword(hive, kKey, "speed", 2);
+  hiveWriteDword(hive, kStoreKey, "speed", 2);
   EXPECT_TRUE(hiveFlush(hive, HiveRoot::CurrentUser));
   EXPECT_EQ(readBytes(file), (std::vector<uint8_t>{'s', 'p', 'e', 'e', 'd', '=', '4', '\n'}));
 }

@@ -22,7 +22,7 @@ using namespace testing;
 constexpr size_t kRecordBytes = 32648;
 constexpr size_t kScreenLookAt = 1210, kTintAt = 1212, kFadeColourAt = 1214;
 constexpr int kWhite = 15;
-const Pixel kBlue{0x99, 0x66, 0x33}, kWhitePixel{255, 255, 255};
+const Pixel kRecordBlue{0x99, 0x66, 0x33}, kWhitePixel{255, 255, 255};
 
 class StageRecordTest : public StageFixture {
  protected:
@@ -100,7 +100,7 @@ TEST_F(StageRecordTest, AHalfFadeToWhiteComesBackHalfWhiteWithItsTint) {
   EXPECT_EQ(e.st.stage.stage_tint, 1);
   EXPECT_EQ(at(kMainBuf, 400, 300), halfWhite);
   EXPECT_EQ(shown(400, 300), halfWhite);
-  EXPECT_EQ(at(kBackBuf, 400, 300), kBlue);
+  EXPECT_EQ(at(kBackBuf, 400, 300), kRecordBlue);
   EXPECT_EQ(at(kBackBuf, 50, 50), tintedSlot);
   EXPECT_TRUE(e.st.vm.resume_to_mark);
 }
@@ -114,7 +114,7 @@ TEST_F(StageRecordTest, APendingChangeComesBackAsItsColourWithTheScenePrepared) 
   ASSERT_TRUE(stageRestore(e, record));
   EXPECT_TRUE(g.scenePending);
   EXPECT_EQ(shown(400, 300), kWhitePixel);
-  EXPECT_EQ(at(kBackBuf, 400, 300), kBlue);
+  EXPECT_EQ(at(kBackBuf, 400, 300), kRecordBlue);
 }
 
 // A plain scene crosses over from the screen as it was in the short crossfade.
@@ -126,8 +126,8 @@ TEST_F(StageRecordTest, APlainSceneCrossesOverToTheScreen) {
   ASSERT_TRUE(stageRestore(e, record));
   EXPECT_GE(e.host.nowMs() - start, 200u);
   EXPECT_FALSE(g.preparing || g.scenePending);
-  EXPECT_EQ(at(kMainBuf, 400, 300), kBlue);
-  EXPECT_EQ(shown(400, 300), kBlue);
+  EXPECT_EQ(at(kMainBuf, 400, 300), kRecordBlue);
+  EXPECT_EQ(shown(400, 300), kRecordBlue);
 }
 
 // The screen a fast-forward did not draw is built when the scenario stops it.
@@ -139,7 +139,7 @@ TEST_F(StageRecordTest, StoppingAFastForwardRebuildsTheScreen) {
   Operands none;
   EXPECT_EQ(cmdFastForwardStop(e, none), 1);
   EXPECT_EQ(e.st.vm.fast_forward, 0);
-  EXPECT_EQ(shown(400, 300), kBlue);
+  EXPECT_EQ(shown(400, 300), kRecordBlue);
   EXPECT_EQ(e.st.stage.background_code, 120);
   EXPECT_FALSE(e.st.vm.resume_to_mark);  // the commands after it run
 }

@@ -16,7 +16,7 @@ void put16(Bytes& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
-void put32(Bytes& out, uint32_t v) {
+void appendU32(Bytes& out, uint32_t v) {
   put16(out, static_cast<uint16_t>(v));
   put16(out, static_cast<uint16_t>(v >> 16));
 }
@@ -32,10 +32,10 @@ std::string quote(const std::string& s) {
 Bytes scenarioBlock(const std::vector<std::pair<uint16_t, uint16_t>>& labels, const Bytes& code,
                     const Bytes& strings) {
   Bytes out;
-  put32(out, 0);
+  appendU32(out, 0);
   put16(out, static_cast<uint16_t>(labels.size() * 4));
   put16(out, static_cast<uint16_t>(code.size()));
-  put32(out, 0);
+  appendU32(out, 0);
   for (auto [id, offset] : labels) {
     put16(out, id);
     put16(out, offset);

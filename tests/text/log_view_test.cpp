@@ -20,7 +20,7 @@ namespace {
 
 using namespace testing;
 
-std::string repeat(const char* utf8, int n) {
+std::string repeatText(const char* utf8, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += sjis::fromUtf8(utf8);
   return out;
@@ -87,13 +87,13 @@ TEST(LogPages, StepsBetweenPageStartsAndCountsDisplayLines) {
     std::string line;
     int lines;
   } rows[] = {
-      {repeat("あ", 27), 1},
-      {repeat("あ", 27) + sjis::fromUtf8("。」"), 1},  // both hang
-      {repeat("あ", 27) + sjis::fromUtf8("。？"), 2},  // "？" only hangs at 54 units
-      {repeat("あ", 30), 2},
-      {repeat("あ", 55), 3},
-      {"[" + repeat("る", 40) + "]" + repeat("あ", 27), 1},  // ruby takes no room
-      {"@1#1" + repeat("あ", 27), 1},                        // nor colour and size codes
+      {repeatText("あ", 27), 1},
+      {repeatText("あ", 27) + sjis::fromUtf8("。」"), 1},  // both hang
+      {repeatText("あ", 27) + sjis::fromUtf8("。？"), 2},  // "？" only hangs at 54 units
+      {repeatText("あ", 30), 2},
+      {repeatText("あ", 55), 3},
+      {"[" + repeatText("る", 40) + "]" + repeatText("あ", 27), 1},  // ruby takes no room
+      {"@1#1" + repeatText("あ", 27), 1},                            // nor colour and size codes
   };
   for (const Row& row : rows) EXPECT_EQ(displayLineCount(t.e(), row.line), row.lines) << row.lines;
 }
