@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "base/le.h"
 
@@ -124,22 +125,27 @@ MovieDecoderProcess::~MovieDecoderProcess() {
 }
 
 // Closing the socket tells the helper to end; one that does not is killed.
-void MovieDecoderProcess::stopHelper() {
+int MovieDecoderProcess::stopHelper() {
   if (socket_ >= 0) close(socket_);
   socket_ = -1;
-  if (pid_ <= 0) return;
+  if (pid_ <= 0) return -1;
+  const pid_t pid = std::exchange(pid_, -1);
+  int status = 0;
   for (int waited = 0; waited < kEndGraceMs; ++waited) {
-    const pid_t ended = waitpid(pid_, nullptr, WNOHANG);
-    if (ended == pid_ || (ended < 0 && errno != EINTR)) {
-      pid_ = -1;
-      return;
-    }
+    const pid_t ended = waitpid(pid, &status, WNOHANG);
+    if (ended == pid) return status;
+    if (ended < 0 && errno != EINTR) return -1;
     sleepOneMs();
   }
-  kill(pid_, SIGKILL);
-  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  kill(pid, SIGKILL);
+  while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
   }
-  pid_ = -1;
+  return -1;
+}
+
+bool MovieDecoderProcess::finish() {
+  const int status = stopHelper();
+  return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void MovieDecoderProcess::lose(const char* why) {

@@ -36,6 +36,9 @@ class MovieDecoderProcess final : public MovieDecoding {
   // decoder cannot open it.
   bool open(MovieByteSource* source, const std::string& path);
   pid_t pid() const { return pid_; }
+  // Ends the helper (as the destructor does); true when it ended by itself with status 0, so
+  // a fault or a leak report inside it is seen.
+  bool finish();
 
   bool seek(uint64_t ms) override;
   void advance(uint64_t ms, PendreloSoundSink sink, void* sinkContext) override;
@@ -56,7 +59,8 @@ class MovieDecoderProcess final : public MovieDecoding {
            PendreloSoundSink sink = nullptr, void* sinkContext = nullptr);
   bool serve(const movie_wire::Message& message, PendreloSoundSink sink, void* sinkContext);
   void lose(const char* why);
-  void stopHelper();
+  // The helper's wait status once it has ended; -1 when it was killed or could not be waited for.
+  int stopHelper();
 
   PendreloMovieTarget target_;
   MovieByteSource* source_ = nullptr;

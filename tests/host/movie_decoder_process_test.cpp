@@ -126,6 +126,7 @@ TEST(MovieDecoderProcess, GivesThePicturesSoundAndClockOfTheDecoderInThisProcess
     EXPECT_TRUE(got.pictures == expected.pictures) << fromMs;
     EXPECT_TRUE(got.sound == expected.sound) << fromMs;
     EXPECT_EQ(got.clocks, expected.clocks) << fromMs;
+    EXPECT_TRUE(helper.process->finish()) << fromMs;
   }
 }
 
@@ -146,7 +147,7 @@ TEST(MovieDecoderProcess, EachMovieHasItsOwnHelperThatEndsWithIt) {
     EXPECT_FALSE(c.failed);
     EXPECT_GT(c.pictures.size(), 10u);
     EXPECT_FALSE(processGone(pid));
-    helper.process.reset();
+    EXPECT_TRUE(helper.process->finish()) << "movie " << movie;
     EXPECT_TRUE(processGone(pid)) << "movie " << movie;
   }
 }
@@ -157,6 +158,7 @@ TEST(MovieDecoderProcess, DataThatAreNoMovieAreRefusedByTheHelper) {
   Helper helper;
   ASSERT_TRUE(helper.process) << helper.why;
   EXPECT_FALSE(helper.process->open(&noise, ""));
+  EXPECT_TRUE(helper.process->finish());
 }
 
 // A helper that dies mid-movie (a crash in the decoder, a kill) fails the movie, which then
