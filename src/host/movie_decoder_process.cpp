@@ -178,6 +178,8 @@ bool MovieDecoderProcess::ask(Kind kind, const std::vector<uint8_t>& payload,
   }
   answer = movie_wire::statusOf(message.payload);
   if (kind == Kind::Open || kind == Kind::Seek || kind == Kind::Advance) {
+    advancedTo_ = kind == Kind::Advance ? static_cast<int64_t>(movie_wire::u64At(payload, 0)) : -1;
+    endedThen_ = answer.endedThen;
     status_.failed = answer.failed;
     status_.hasSound = answer.hasSound;
     status_.soundDecoded = answer.soundDecoded;
@@ -240,6 +242,8 @@ void MovieDecoderProcess::advance(uint64_t ms, PendreloSoundSink sink, void* sin
 }
 
 bool MovieDecoderProcess::ended(uint64_t ms) {
+  if (lost_) return true;
+  if (static_cast<int64_t>(ms) == advancedTo_) return endedThen_;
   movie_wire::Status answer;
   return !ask(Kind::Ended, movie_wire::u64Payload(ms), answer) || answer.value != 0;
 }

@@ -71,6 +71,8 @@ class MovieDecoderProcess final : public MovieDecoding {
   size_t sharedBytes_ = 0;
   movie_wire::Status status_;
   bool pictureChanged_ = false;
+  int64_t advancedTo_ = -1;  // the time of the last advance, while nothing changed since
+  bool endedThen_ = false;   // whether the movie had ended at that time
   bool lost_ = false;
   std::vector<uint8_t> readBuffer_;
   std::vector<int16_t> sound_;

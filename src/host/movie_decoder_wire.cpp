@@ -85,7 +85,8 @@ uint32_t u32At(const std::vector<uint8_t>& payload, size_t offset) {
 
 std::vector<uint8_t> statusPayload(const Status& status) {
   std::vector<uint8_t> payload = u64Payload(static_cast<uint64_t>(status.value));
-  for (bool flag : {status.failed, status.hasSound, status.soundDecoded, status.pictureChanged})
+  for (bool flag : {status.failed, status.hasSound, status.soundDecoded, status.pictureChanged,
+                    status.endedThen})
     payload.push_back(flag ? 1 : 0);
   return payload;
 }
@@ -98,6 +99,7 @@ Status statusOf(const std::vector<uint8_t>& payload) {
   status.hasSound = flag(9);
   status.soundDecoded = flag(10);
   status.pictureChanged = flag(11);
+  status.endedThen = flag(12);
   return status;
 }
 

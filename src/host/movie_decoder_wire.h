@@ -24,8 +24,10 @@ enum class Kind : uint32_t {
   SetPointer,  // u64 position; answered by Status (value 1 when it lies within the data)
   Sound,       // 16-bit stereo frames, little-endian
   // answers
-  Data,    // the bytes read
-  Status,  // i64 value, u8 failed, u8 has sound, u8 sound decoded, u8 picture changed
+  Data,  // the bytes read
+  // i64 value, u8 failed, u8 has sound, u8 sound decoded, u8 picture changed, u8 ended at the
+  // time just advanced to
+  Status,
 };
 
 // A payload beyond this is a broken peer, not a message.
@@ -41,6 +43,7 @@ struct Message {
 struct Status {
   int64_t value = 0;
   bool failed = false, hasSound = false, soundDecoded = false, pictureChanged = false;
+  bool endedThen = false;
 };
 
 // False when the peer is gone (no signal is raised).

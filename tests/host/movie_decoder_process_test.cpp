@@ -77,10 +77,12 @@ void pushInto(void* sound, const int16_t* frames, uint32_t count) {
 Course play(host::MovieDecoding& movie, const Bytes& picture, uint64_t fromMs) {
   Course c;
   c.hasSound = movie.hasSound();
-  for (uint64_t ms = fromMs; !movie.ended(ms) && ms < 10000; ms += 10, ++c.steps) {
+  // As the engine steps a movie: the sound clock, then what is due, then whether it ended.
+  for (uint64_t ms = fromMs; ms < 10000; ms += 10) {
+    c.clocks.push_back(movie.soundClockMs(static_cast<uint32_t>(c.steps++ * 17)));
     movie.advance(ms, &pushInto, &c.sound);
     if (movie.takePictureChanged()) c.pictures.push_back(picture);
-    c.clocks.push_back(movie.soundClockMs(static_cast<uint32_t>(c.steps * 17)));
+    if (movie.ended(ms)) break;
   }
   c.failed = movie.failed();
   return c;

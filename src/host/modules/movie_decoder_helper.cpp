@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -57,7 +56,7 @@ uint32_t inputRead(void* context, uint8_t* destination, uint32_t count) {
     s->lost = true;
     return 0;
   }
-  std::memcpy(destination, answer.payload.data(), answer.payload.size());
+  std::copy(answer.payload.begin(), answer.payload.end(), destination);
   return static_cast<uint32_t>(answer.payload.size());
 }
 
@@ -90,9 +89,11 @@ class Server {
   void run() {
     wire::Message request;
     while (!session_.lost && wire::receive(session_.socket, request, -1)) {
-      const int64_t value = answer(request);
-      if (session_.lost ||
-          !wire::send(session_.socket, Kind::Status, wire::statusPayload(status(value))))
+      wire::Status s = status(answer(request));
+      // The engine asks whether the movie ended right after each advance: answered at once.
+      if (movie_ != nullptr && request.kind == Kind::Advance)
+        s.endedThen = decoder_.ended(movie_, wire::u64At(request.payload, 0)) != 0;
+      if (session_.lost || !wire::send(session_.socket, Kind::Status, wire::statusPayload(s)))
         return;
     }
   }
