@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -55,8 +56,7 @@ std::unique_ptr<MovieDecoderProcess> MovieDecoderProcess::start(const std::strin
   std::unique_ptr<MovieDecoderProcess> process(new MovieDecoderProcess(target));
   if (!process->mapPicture(why) || !process->spawn(helperPath, why)) return nullptr;
   movie_wire::Message hello;
-  if (!movie_wire::receive(process->socket_, hello, kAnswerTimeoutMs) ||
-      hello.kind != Kind::Hello || hello.payload.empty()) {
+  if (!process->channel_.receive(hello) || hello.kind != Kind::Hello || hello.payload.empty()) {
     why = helperPath + " ended before it was ready";
     return nullptr;
   }
@@ -92,6 +92,9 @@ bool MovieDecoderProcess::spawn(const std::string& helperPath, std::string& why)
   }
   socket_ = movedAboveHelperFds(ends[0]);
   const int helperEnd = movedAboveHelperFds(ends[1]);
+  const timeval answerTimeout{kAnswerTimeoutMs / 1000, 0};
+  setsockopt(socket_, SOL_SOCKET, SO_RCVTIMEO, &answerTimeout, sizeof answerTimeout);
+  channel_ = movie_wire::Channel(socket_);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, helperEnd, kHelperSocketFd);
@@ -160,13 +163,13 @@ bool MovieDecoderProcess::ask(Kind kind, const std::vector<uint8_t>& payload,
                               movie_wire::Status& answer, PendreloSoundSink sink,
                               void* sinkContext) {
   if (lost_) return false;
-  if (!movie_wire::send(socket_, kind, payload)) {
+  if (!channel_.send(kind, payload)) {
     lose("stopped");
     return false;
   }
   movie_wire::Message message;
   for (;;) {
-    if (!movie_wire::receive(socket_, message, kAnswerTimeoutMs)) {
+    if (!channel_.receive(message)) {
       lose("stopped answering");
       return false;
     }
@@ -200,13 +203,13 @@ bool MovieDecoderProcess::serve(const movie_wire::Message& message, PendreloSoun
           std::min(movie_wire::u32At(message.payload, 0), movie_wire::kMaxPayload);
       readBuffer_.resize(wanted);
       const uint32_t got = source_ != nullptr ? source_->read(readBuffer_.data(), wanted) : 0;
-      return movie_wire::send(socket_, Kind::Data, readBuffer_.data(), std::min(got, wanted));
+      return channel_.send(Kind::Data, readBuffer_.data(), std::min(got, wanted));
     }
     case Kind::SetPointer: {
       movie_wire::Status moved;
       moved.value =
           source_ != nullptr && source_->setPointer(movie_wire::u64At(message.payload, 0));
-      return movie_wire::send(socket_, Kind::Status, movie_wire::statusPayload(moved));
+      return channel_.send(Kind::Status, movie_wire::statusPayload(moved));
     }
     case Kind::Sound: {
       if (message.payload.size() % 4 != 0) return false;

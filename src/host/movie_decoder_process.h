@@ -66,6 +66,7 @@ class MovieDecoderProcess final : public MovieDecoding {
   MovieByteSource* source_ = nullptr;
   pid_t pid_ = -1;
   int socket_ = -1;
+  movie_wire::Channel channel_;
   int pictureFd_ = -1;
   uint8_t* shared_ = nullptr;  // the helper's picture
   size_t sharedBytes_ = 0;

@@ -1,9 +1,9 @@
 #include "host/movie_decoder_wire.h"
 
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "base/le.h"
@@ -12,6 +12,7 @@ namespace pendrelo::host::movie_wire {
 namespace {
 
 constexpr size_t kHeaderBytes = 8;
+constexpr size_t kReadChunk = 128 * 1024;
 
 bool writeAll(int fd, const uint8_t* bytes, size_t size) {
   while (size > 0) {
@@ -25,45 +26,49 @@ bool writeAll(int fd, const uint8_t* bytes, size_t size) {
   return true;
 }
 
-bool readAll(int fd, uint8_t* bytes, size_t size, int timeoutMs) {
-  while (size > 0) {
-    pollfd ready{fd, POLLIN, 0};
-    const int polled = ::poll(&ready, 1, timeoutMs);
-    if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return false;
-    const ssize_t got = ::read(fd, bytes, size);
+}  // namespace
+
+bool Channel::send(Kind kind, const uint8_t* payload, size_t size) {
+  if (size > kMaxPayload) return false;
+  out_.resize(kHeaderBytes + size);
+  storeLe32(out_.data(), static_cast<uint32_t>(kind));
+  storeLe32(out_.data() + 4, static_cast<uint32_t>(size));
+  if (size > 0) std::copy_n(payload, size, out_.begin() + kHeaderBytes);
+  return writeAll(fd_, out_.data(), out_.size());
+}
+
+bool Channel::send(Kind kind, const std::vector<uint8_t>& payload) {
+  return send(kind, payload.data(), payload.size());
+}
+
+// Makes in_ hold at least wanted bytes from begin_ on, reading whatever has arrived.
+bool Channel::fill(size_t wanted) {
+  if (end_ - begin_ >= wanted) return true;
+  std::copy(in_.begin() + static_cast<std::ptrdiff_t>(begin_),
+            in_.begin() + static_cast<std::ptrdiff_t>(end_), in_.begin());
+  end_ -= begin_;
+  begin_ = 0;
+  if (in_.size() < std::max(wanted, kReadChunk)) in_.resize(std::max(wanted, kReadChunk));
+  while (end_ < wanted) {
+    const ssize_t got = ::read(fd_, in_.data() + end_, in_.size() - end_);
     if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    bytes += got;
-    size -= static_cast<size_t>(got);
+    if (got <= 0) return false;  // gone, or silent past the receive timeout
+    end_ += static_cast<size_t>(got);
   }
   return true;
 }
 
-}  // namespace
-
-bool send(int fd, Kind kind, const uint8_t* payload, size_t size) {
-  if (size > kMaxPayload) return false;
-  uint8_t header[kHeaderBytes];
-  storeLe32(header, static_cast<uint32_t>(kind));
-  storeLe32(header + 4, static_cast<uint32_t>(size));
-  return writeAll(fd, header, sizeof header) && writeAll(fd, payload, size);
-}
-
-bool send(int fd, Kind kind, const std::vector<uint8_t>& payload) {
-  return send(fd, kind, payload.data(), payload.size());
-}
-
-bool receive(int fd, Message& message, int timeoutMs) {
-  uint8_t header[kHeaderBytes];
-  if (!readAll(fd, header, sizeof header, timeoutMs)) return false;
-  const uint32_t kind = loadLe32(header), size = loadLe32(header + 4);
+bool Channel::receive(Message& message) {
+  if (!fill(kHeaderBytes)) return false;
+  const uint32_t kind = loadLe32(in_.data() + begin_), size = loadLe32(in_.data() + begin_ + 4);
   if (kind < static_cast<uint32_t>(Kind::Hello) || kind > static_cast<uint32_t>(Kind::Status) ||
-      size > kMaxPayload)
+      size > kMaxPayload || !fill(kHeaderBytes + size))
     return false;
   message.kind = static_cast<Kind>(kind);
-  message.payload.resize(size);
-  return readAll(fd, message.payload.data(), size, timeoutMs);
+  const auto from = in_.begin() + static_cast<std::ptrdiff_t>(begin_ + kHeaderBytes);
+  message.payload.assign(from, from + size);
+  begin_ += kHeaderBytes + size;
+  return true;
 }
 
 std::vector<uint8_t> u64Payload(uint64_t value) {

@@ -46,12 +46,25 @@ struct Status {
   bool endedThen = false;
 };
 
-// False when the peer is gone (no signal is raised).
-bool send(int fd, Kind kind, const uint8_t* payload, size_t size);
-bool send(int fd, Kind kind, const std::vector<uint8_t>& payload);
-// False when the peer is gone, sends a broken message or says nothing for timeoutMs
-// (negative: waits as long as it takes).
-bool receive(int fd, Message& message, int timeoutMs);
+// One end of the socket (not owned). A message goes out in one write and comes in through a
+// buffer, so that a question and its answer cost a few system calls: a movie asks hundreds of
+// them a second.
+class Channel {
+ public:
+  explicit Channel(int fd = -1) : fd_(fd) {}
+  // False when the peer is gone (no signal is raised).
+  bool send(Kind kind, const uint8_t* payload, size_t size);
+  bool send(Kind kind, const std::vector<uint8_t>& payload);
+  // Waits for the next message (as long as the socket's receive timeout allows); false when
+  // the peer is gone, sends a broken message or says nothing in time.
+  bool receive(Message& message);
+
+ private:
+  bool fill(size_t wanted);
+  int fd_;
+  std::vector<uint8_t> in_, out_;
+  size_t begin_ = 0, end_ = 0;  // what in_ holds that has not been taken yet
+};
 
 std::vector<uint8_t> u64Payload(uint64_t value);
 // The field at offset, 0 when the payload is too short.

@@ -24,7 +24,7 @@ namespace wire = pendrelo::host::movie_wire;
 using wire::Kind;
 
 struct Session {
-  int socket = -1;
+  wire::Channel channel;
   uint64_t inputSize = 0;
   bool lost = false;  // the engine went away: every read fails from then on
   std::vector<uint8_t> sound;
@@ -37,8 +37,8 @@ uint64_t inputSize(void* context) {
 int inputSetPointer(void* context, uint64_t position) {
   auto* s = static_cast<Session*>(context);
   wire::Message answer;
-  if (s->lost || !wire::send(s->socket, Kind::SetPointer, wire::u64Payload(position)) ||
-      !wire::receive(s->socket, answer, -1) || answer.kind != Kind::Status) {
+  if (s->lost || !s->channel.send(Kind::SetPointer, wire::u64Payload(position)) ||
+      !s->channel.receive(answer) || answer.kind != Kind::Status) {
     s->lost = true;
     return 0;
   }
@@ -50,9 +50,8 @@ uint32_t inputRead(void* context, uint8_t* destination, uint32_t count) {
   std::vector<uint8_t> wanted(4);
   pendrelo::storeLe32(wanted.data(), count);
   wire::Message answer;
-  if (s->lost || !wire::send(s->socket, Kind::Read, wanted) ||
-      !wire::receive(s->socket, answer, -1) || answer.kind != Kind::Data ||
-      answer.payload.size() > count) {
+  if (s->lost || !s->channel.send(Kind::Read, wanted) || !s->channel.receive(answer) ||
+      answer.kind != Kind::Data || answer.payload.size() > count) {
     s->lost = true;
     return 0;
   }
@@ -67,7 +66,7 @@ void soundSink(void* context, const int16_t* frames, uint32_t count) {
     s->sound.resize(size_t{piece} * 4);
     for (size_t i = 0; i < size_t{piece} * 2; ++i)
       pendrelo::storeLe16(s->sound.data() + i * 2, static_cast<uint16_t>(frames[i]));
-    if (!wire::send(s->socket, Kind::Sound, s->sound)) s->lost = true;
+    if (!s->channel.send(Kind::Sound, s->sound)) s->lost = true;
     frames += size_t{piece} * 2;
     count -= piece;
   }
@@ -77,7 +76,7 @@ class Server {
  public:
   Server(const PendreloMovieDecoder& decoder, int socket, const PendreloMovieTarget& target)
       : decoder_(decoder), target_(target) {
-    session_.socket = socket;
+    session_.channel = wire::Channel(socket);
   }
   ~Server() {
     if (movie_ != nullptr) decoder_.close(movie_);
@@ -88,13 +87,12 @@ class Server {
   // Answers the engine's requests until it closes the socket.
   void run() {
     wire::Message request;
-    while (!session_.lost && wire::receive(session_.socket, request, -1)) {
+    while (!session_.lost && session_.channel.receive(request)) {
       wire::Status s = status(answer(request));
       // The engine asks whether the movie ended right after each advance: answered at once.
       if (movie_ != nullptr && request.kind == Kind::Advance)
         s.endedThen = decoder_.ended(movie_, wire::u64At(request.payload, 0)) != 0;
-      if (session_.lost || !wire::send(session_.socket, Kind::Status, wire::statusPayload(s)))
-        return;
+      if (session_.lost || !session_.channel.send(Kind::Status, wire::statusPayload(s))) return;
     }
   }
 
@@ -156,10 +154,11 @@ int number(const char* text) {
 }
 
 void sayHello(int socket, bool ready, const std::string& why) {
+  wire::Channel channel(socket);
   std::vector<uint8_t> payload(1 + why.size());
   payload[0] = ready ? 1 : 0;
   std::copy(why.begin(), why.end(), payload.begin() + 1);
-  wire::send(socket, Kind::Hello, payload);
+  channel.send(Kind::Hello, payload);
 }
 
 }  // namespace
