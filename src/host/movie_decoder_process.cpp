@@ -183,6 +183,7 @@ bool MovieDecoderProcess::ask(Kind kind, const std::vector<uint8_t>& payload,
   if (kind == Kind::Open || kind == Kind::Seek || kind == Kind::Advance) {
     advancedTo_ = kind == Kind::Advance ? static_cast<int64_t>(movie_wire::u64At(payload, 0)) : -1;
     endedThen_ = answer.endedThen;
+    clockQueued_ = -1;
     status_.failed = answer.failed;
     status_.hasSound = answer.hasSound;
     status_.soundDecoded = answer.soundDecoded;
@@ -252,10 +253,14 @@ bool MovieDecoderProcess::ended(uint64_t ms) {
 }
 
 int64_t MovieDecoderProcess::soundClockMs(uint32_t queuedFrames) {
+  if (static_cast<int64_t>(queuedFrames) == clockQueued_) return clockMs_;
   std::vector<uint8_t> payload(4);
   storeLe32(payload.data(), queuedFrames);
   movie_wire::Status answer;
-  return ask(Kind::SoundClock, payload, answer) ? answer.value : -1;
+  if (!ask(Kind::SoundClock, payload, answer)) return -1;
+  clockQueued_ = queuedFrames;
+  clockMs_ = answer.value;
+  return clockMs_;
 }
 
 bool MovieDecoderProcess::takePictureChanged() {

@@ -74,6 +74,9 @@ class MovieDecoderProcess final : public MovieDecoding {
   bool pictureChanged_ = false;
   int64_t advancedTo_ = -1;  // the time of the last advance, while nothing changed since
   bool endedThen_ = false;   // whether the movie had ended at that time
+  // The last sound clock asked for, while nothing changed since: the window's audio drains the
+  // queue in blocks, so most steps between two blocks ask the same.
+  int64_t clockQueued_ = -1, clockMs_ = -1;
   bool lost_ = false;
   std::vector<uint8_t> readBuffer_;
   std::vector<int16_t> sound_;

@@ -79,8 +79,10 @@ Course play(host::MovieDecoding& movie, const Bytes& picture, uint64_t fromMs) {
   c.hasSound = movie.hasSound();
   // As the engine steps a movie: the sound clock, then what is due, then whether it ended.
   for (uint64_t ms = fromMs; ms < 10000; ms += 10) {
-    c.clocks.push_back(movie.soundClockMs(static_cast<uint32_t>(c.steps++ * 17)));
+    const auto queued = static_cast<uint32_t>(c.steps++ * 17);
+    c.clocks.push_back(movie.soundClockMs(queued));
     movie.advance(ms, &pushInto, &c.sound);
+    c.clocks.push_back(movie.soundClockMs(queued));  // the same question, after a change
     if (movie.takePictureChanged()) c.pictures.push_back(picture);
     if (movie.ended(ms)) break;
   }
