@@ -112,6 +112,9 @@ class SdlHost final : public Host {
   // The menu as drawn (tests): the open pop-up (-1 none) and whether the strip shows.
   int openMenu() const { return menuTracker_.open(); }
   bool menuStripVisible() const { return stripRows() > 0 || stripShown_; }
+  // Bytes of the canvases the host keeps (tests: how many pictures it holds besides the
+  // window's own).
+  size_t canvasBytes() const;
 
  private:
   GlyphRasterizer glyphs_;
@@ -141,6 +144,8 @@ class SdlHost final : public Host {
   // The strip and the open pop-up drawn again over the shown picture.
   void redrawMenu();
   void drawMenuOverlays(Canvas& target, Rect& shown);
+  // The menu's canvases are made again, whole, at the next showing.
+  void forgetMenuCanvases();
 
   bool boxFontReady();
   // The face of the host's boxes and menus, looked up on a thread of its own from the start:
@@ -179,7 +184,8 @@ class SdlHost final : public Host {
   bool menuFontTried_ = false;
   bool stripShown_ = false;       // the full-screen strip
   char32_t pendingMnemonic_ = 0;  // Alt+letter in full screen, before the strip shows
-  Canvas windowCanvas_;           // the picture with the menu drawn beside or over it
+  Canvas stripCanvas_;            // a window's menu bar, shown above the picture
+  Canvas windowCanvas_;           // the picture with the strip or a pop-up drawn over it
   SDL_Cursor* cursors_[4] = {};   // by CursorShape, made on first use
   CursorShape cursor_ = CursorShape::Normal;
   bool cursorMade_ = false;
