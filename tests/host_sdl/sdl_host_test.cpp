@@ -382,6 +382,40 @@ TEST_P(SdlHostTest, MenuBarAndItsPopupKeepNoSecondPictureOnceClosed) {
   EXPECT_EQ(shownPixel(790 * scale, 2 * scale), 0xF0F0F0u);  // the strip
 }
 
+// A movie decoded by the recording host lies over the game as a layer: the game's pictures
+// presented meanwhile show only where the game lies over the movie, all of the game shows
+// again when the layer ends, and the layer's canvas goes with it.
+TEST_P(SdlHostTest, MovieLayerCoversTheGameUntilItEnds) {
+  host_->showWindow(true);
+  const std::vector<uint8_t> game = plainPicture();  // R,G,B 30, 20, 10
+  const PictureView view{game.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3};
+  host_->present(view, Rect{0, 0, kPictureWidth, kPictureHeight});
+  const size_t gameCanvas = host_->canvasBytes();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host_->window(), &w, &h);
+  const int scale = w / kPictureWidth;
+  const int top = h / scale - kPictureHeight;  // the menu strip's rows, if any
+  const auto shownAt = [&](int x, int y) { return shownPixel(x * scale, (y + top) * scale); };
+
+  host_->showMovieLayer({}, Rect{});  // the movie has no picture yet: the game still shows
+  EXPECT_EQ(shownAt(400, 300), 0x1E140Au);
+  const std::vector<uint8_t> movie(size_t{kPictureWidth} * kPictureHeight * 3, 200);
+  const Rect box{0, 500, 800, 600};
+  host_->showMovieLayer(movie, box);
+  EXPECT_EQ(shownAt(400, 300), 0xC8C8C8u);
+  EXPECT_EQ(shownAt(400, 550), 0x1E140Au);
+
+  std::vector<uint8_t> darker(game.size(), 5);
+  const PictureView darkView{darker.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3};
+  host_->present(darkView, Rect{0, 0, kPictureWidth, kPictureHeight});
+  EXPECT_EQ(shownAt(400, 300), 0xC8C8C8u) << "the movie covers the game";
+  EXPECT_EQ(shownAt(400, 550), 0x050505u) << "except where the game lies over it";
+
+  host_->endMovieLayer();
+  EXPECT_EQ(shownAt(400, 300), 0x050505u);
+  EXPECT_EQ(host_->canvasBytes(), gameCanvas);
+}
+
 TEST_P(SdlHostTest, FullScreenAndBackKeepsTheWindowedSize) {
   host_->setMenuBar(twoItemBar());
   host_->showWindow(true);

@@ -337,11 +337,11 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   rect = clipTo(frame_, rect);
   if (rect.empty()) return;
   copyPicture(picture, rect, frame_);
-  if (window_ && movie_.shown() && !overMovie_.empty()) {
+  if (window_ && movieShown() && !overMovie_.empty() && !movieCanvas_.pixels.empty()) {
     copyOverMovie(rect);
     showCanvas(movieCanvas_, rect);
   }
-  if (!window_ || movie_.shown()) return;  // the movie covers the game until it closes
+  if (!window_ || movieShown()) return;  // the movie covers the game until it closes
   showCanvas(frame_, rect);
   if (options_.timings && !firstFrameShown_ && windowStatus().visible) {
     firstFrameShown_ = true;
@@ -407,8 +407,12 @@ size_t SdlHost::canvasBytes() const {
   return pixels * sizeof(uint32_t);
 }
 
+const Canvas& SdlHost::shownPicture() const {
+  return movieShown() && !movieCanvas_.pixels.empty() ? movieCanvas_ : frame_;
+}
+
 void SdlHost::render() {
-  showCanvas(movie_.shown() ? movieCanvas_ : frame_, kWholePicture);
+  showCanvas(shownPicture(), kWholePicture);
 }
 
 // --- processes, folders, system ----------------------------------------------------------------

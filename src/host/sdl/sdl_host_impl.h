@@ -106,6 +106,13 @@ class SdlHost final : public Host {
   int64_t moviePosition() override { return movie_.position(); }
   MovieEvent movieNextEvent() override { return movie_.nextEvent(); }
 
+  // A movie decoded elsewhere (the recording host's, on its virtual clock) shown as the layer
+  // over the game: its picture (top row first, B,G,R; nothing shown before it has one) with the
+  // part overMovie of the game's picture over it. Pictures presented meanwhile are kept for
+  // when endMovieLayer shows the game again.
+  void showMovieLayer(const std::vector<uint8_t>& bgr, Rect overMovie);
+  void endMovieLayer();
+
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
   Presenter* presenter() const { return presenter_.get(); }
@@ -130,6 +137,10 @@ class SdlHost final : public Host {
   // Shows canvas in the window; only rect of it changed since the last call.
   void showCanvas(const Canvas& canvas, Rect rect);
   void render();  // the whole frame again (after an expose, a resize, showing)
+  // What the window shows under the host's own drawings: the movie's layer while a movie
+  // shows, else the game's picture.
+  bool movieShown() const { return movie_.shown() || movieLayer_; }
+  const Canvas& shownPicture() const;
 
   // Canvas rows above the picture: the menu bar's strip of a window with a menu.
   int stripRows() const;
@@ -206,9 +217,10 @@ class SdlHost final : public Host {
   // Decodes what is due and shows the movie's newest picture over the game.
   void stepMovie();
   MovieDriver movie_{rings_};
-  Canvas movieCanvas_;  // made by the first movie
-  Rect overMovie_;      // the part of frame_ shown over the movie
-  void drawMovieCanvas();
+  Canvas movieCanvas_;       // made by a movie's first picture, dropped when the movie ends
+  bool movieLayer_ = false;  // showMovieLayer's movie shows
+  Rect overMovie_;           // the part of frame_ shown over the movie
+  void drawMovieCanvas(const std::vector<uint8_t>& bgr);
   // Copies the part of rect that lies in overMovie_ from frame_ onto the movie's canvas.
   void copyOverMovie(Rect rect);
   uint32_t movieTick_ = 0;  // when stepMovie last ran

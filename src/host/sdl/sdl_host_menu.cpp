@@ -82,7 +82,7 @@ void SdlHost::redrawMenu() {
   }
   // The whole picture again: it also wipes a pop-up or a strip that has just gone.
   forgetMenuCanvases();
-  showCanvas(frame_, kWholePicture);
+  showCanvas(shownPicture(), kWholePicture);
 }
 
 void SdlHost::forgetMenuCanvases() {
