@@ -343,6 +343,10 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   }
   if (!window_ || movieShown()) return;  // the movie covers the game until it closes
   showCanvas(frame_, rect);
+  noteFirstFrame();
+}
+
+void SdlHost::noteFirstFrame() {
   if (options_.timings && !firstFrameShown_ && windowStatus().visible) {
     firstFrameShown_ = true;
     noteStartupStep("first frame presented");

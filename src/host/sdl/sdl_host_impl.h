@@ -137,6 +137,8 @@ class SdlHost final : public Host {
   // Shows canvas in the window; only rect of it changed since the last call.
   void showCanvas(const Canvas& canvas, Rect rect);
   void render();  // the whole frame again (after an expose, a resize, showing)
+  // --timings: the first picture the player sees.
+  void noteFirstFrame();
   // What the window shows under the host's own drawings: the movie's layer while a movie
   // shows, else the game's picture.
   bool movieShown() const { return movie_.shown() || movieLayer_; }

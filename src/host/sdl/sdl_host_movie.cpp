@@ -34,7 +34,9 @@ void SdlHost::showMovieLayer(const std::vector<uint8_t>& bgr, Rect overMovie) {
   overMovie_ = overMovie;
   if (!window_) return;
   drawMovieCanvas(bgr);
-  if (!movieCanvas_.pixels.empty()) showCanvas(movieCanvas_, kWholeMovie);
+  if (movieCanvas_.pixels.empty()) return;
+  showCanvas(movieCanvas_, kWholeMovie);
+  noteFirstFrame();  // a run may open on a movie
 }
 
 void SdlHost::endMovieLayer() {
