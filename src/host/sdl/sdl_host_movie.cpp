@@ -25,8 +25,8 @@ void SdlHost::movieRun() {
 void SdlHost::movieClose() {
   const bool wasShown = movie_.shown();
   movie_.close();
-  movieCanvas_ = Canvas();
-  if (wasShown) render();  // the game's picture again
+  movieCanvas_ = Canvas();  // the next movie makes its own; until then the memory goes back
+  if (wasShown) render();   // the game's picture again
 }
 
 void SdlHost::showMovieLayer(const std::vector<uint8_t>& bgr, Rect overMovie) {
