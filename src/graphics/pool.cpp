@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/heap_trim.h"
 #include "graphics/picture_cache.h"
 #include "graphics/span_index.h"
 
@@ -112,6 +113,12 @@ size_t poolBlockSize(const GraphicsState& g, const uint8_t* pixels) {
     if (entry.block.get() == pixels) return entry.blockSize;
   }
   return 0;
+}
+
+void returnFreeBlockPages(GraphicsState& g) {
+  for (PoolEntry& entry : g.dibmaneger.entries) {
+    if (entry.block && entry.inUse == 0) returnBlockPages(entry.block.get(), entry.blockSize);
+  }
 }
 
 void freePool(GraphicsState& g) {

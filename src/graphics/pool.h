@@ -28,6 +28,9 @@ bool releaseSurface(GraphicsState& g, Surface& surface);
 bool canAllocate(GraphicsState& g, int32_t width, int32_t height, int32_t bytesPerPixel);
 size_t poolBytes(const GraphicsState& g);
 void freePool(GraphicsState& g);
+// The free blocks keep their place in the pool but give their memory back to the system until
+// they are handed out again (the pool never promises a block's old pixels).
+void returnFreeBlockPages(GraphicsState& g);
 // The block size of a pool surface, 0 when the pixels are not the pool's.
 size_t poolBlockSize(const GraphicsState& g, const uint8_t* pixels);
 bool clearSurface(const Surface& surface);

@@ -8,6 +8,7 @@
 #include "core/window_modes.h"
 #include "graphics/compose.h"
 #include "graphics/png_decode.h"
+#include "graphics/pool.h"
 #include "input/choice.h"
 #include "input/skip.h"
 
@@ -206,6 +207,7 @@ void handleHomeEnd(Engine& e) {
 
 void releaseSceneWorkMemory(Engine& e) {
   releasePictureWork(e.st.graphics);
+  returnFreeBlockPages(e.st.graphics);
   returnFreeHeapPages();
 }
 

@@ -17,7 +17,8 @@ int waitAnyInput(Engine& e, bool withEsc);
 int waitAnyInputOrArrow(Engine& e);
 void hideWindowsUntilInput(Engine& e);
 // At the start of a wait on the player: gives back what only scene changes use (the picture
-// decoder's scratch, the heap's free pages); the next picture takes them again.
+// decoder's scratch, the pages of the pool's free blocks, the heap's free pages); the next
+// picture takes them again.
 void releaseSceneWorkMemory(Engine& e);
 void minimiseWindow(Engine& e);
 // A drag has ended: the mouse flags are dropped and the next click does not count.

@@ -202,7 +202,10 @@ bool SoundDevice::prime(int slot) {
   s.decoder.seekFrame(0);
   scratch_.resize(kRingBytes);
   fill(slot, scratch_.data(), kRingBytes);
-  if (!host_.audioRings().write(slot, 0, scratch_.data(), kRingBytes)) return false;
+  const bool written = host_.audioRings().write(slot, 0, scratch_.data(), kRingBytes);
+  // A whole ring of scratch is only needed here: the refills between take a pass's worth.
+  std::vector<uint8_t>().swap(scratch_);
+  if (!written) return false;
   s.writePos = 0;
   return true;
 }

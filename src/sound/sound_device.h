@@ -66,6 +66,11 @@ class SoundDevice {
   void setVolumes(const std::array<int, kSoundSlots>& slotVolume, int masterVolume);
   // One pass of the service: refill the rings, end finished streams, step the fades.
   void servicePass();
+  // The decoding scratch kept between sounds (tests).
+  size_t scratchBytes() {
+    Guard guard(soundLock);
+    return scratch_.capacity();
+  }
 
  private:
   using Guard = std::lock_guard<std::mutex>;

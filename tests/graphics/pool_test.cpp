@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -54,6 +60,42 @@ TEST_F(PoolTest, ReleasedBlockIsReusedWithinItsRange) {
   ASSERT_TRUE(poolAllocate(g, b, 100, 100, 4));
   EXPECT_NE(b.pixels, block);
   EXPECT_EQ(poolBytes(g), 1480000u);
+}
+
+// Pages of the block that are in memory (mincore: whole pages inside the block only).
+size_t residentPages(const uint8_t* block, size_t bytes) {
+  const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (reinterpret_cast<uintptr_t>(block) + page - 1) / page * page;
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + bytes) / page * page;
+  std::vector<unsigned char> in((end - first) / page);
+  if (mincore(reinterpret_cast<void*>(first), end - first, in.data()) != 0) return SIZE_MAX;
+  return static_cast<size_t>(
+      std::count_if(in.begin(), in.end(), [](unsigned char c) { return c & 1; }));
+}
+
+// A free block keeps its place in the pool but not its memory; a block in use keeps both.
+TEST_F(PoolTest, FreeBlocksGiveTheirPagesBackAndAreHandedOutAgain) {
+  Surface kept, freed;
+  ASSERT_TRUE(poolAllocate(g, kept, 800, 600, 3));
+  ASSERT_TRUE(poolAllocate(g, freed, 800, 600, 3));
+  std::memset(kept.pixels, 0x5A, bytesOf(kept));
+  std::memset(freed.pixels, 0xA5, bytesOf(freed));
+  uint8_t* block = freed.pixels;
+  const size_t keptPages = residentPages(kept.pixels, bytesOf(kept));
+  ASSERT_GT(residentPages(block, bytesOf(freed)), 300u);
+  releaseSurface(g, freed);
+
+  returnFreeBlockPages(g);
+  EXPECT_EQ(residentPages(block, 1440000), 0u);
+  EXPECT_EQ(residentPages(kept.pixels, bytesOf(kept)), keptPages);
+  EXPECT_TRUE(
+      std::all_of(kept.pixels, kept.pixels + bytesOf(kept), [](uint8_t b) { return b == 0x5A; }));
+  EXPECT_EQ(poolBytes(g), 2u * 1440000u);
+
+  ASSERT_TRUE(poolAllocate(g, freed, 800, 600, 3));
+  EXPECT_EQ(freed.pixels, block) << "the block stays the pool's";
+  std::memset(freed.pixels, 1, bytesOf(freed));  // and takes pixels again
+  EXPECT_EQ(freed.pixels[bytesOf(freed) - 1], 1);
 }
 
 TEST_F(PoolTest, BestFitTakesTheSmallestFittingFreeBlock) {

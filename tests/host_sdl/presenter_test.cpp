@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -114,6 +115,32 @@ TEST_P(PresenterTest, ACanvasLargerThanThePictureShowsWhole) {
   const Viewport low{1, 50, 62};
   presenter_->show(picture, {0, 0, 10, 10}, low);
   expectWindowShows(picture, low, 900, 700);
+}
+
+// A strip kept in a canvas of its own shows above the picture exactly as one canvas holding
+// both would, whole and in a rectangle that crosses from the strip into the picture.
+TEST_P(PresenterTest, AStripStackedOverThePictureShowsAsOneCanvas) {
+  ASSERT_TRUE(open(900, 700)) << SDL_GetError();
+  Canvas strip(kPictureWidth, 22, rgb(240, 240, 240));
+  Canvas picture = patterned();
+  const Viewport view{1, 50, 40};
+  presenter_->show(StackedCanvas(strip, picture), {0, 0, kPictureWidth, kPictureHeight + 22}, view);
+  const auto composed = [&] {
+    Canvas both(kPictureWidth, kPictureHeight + 22);
+    std::copy(strip.pixels.begin(), strip.pixels.end(), both.pixels.begin());
+    std::copy(picture.pixels.begin(), picture.pixels.end(), both.row(22));
+    return both;
+  };
+  expectWindowShows(composed(), view, 900, 700);
+
+  const Rect crossing{100, 10, 300, 60};  // stack rows: 10 … 21 strip, 22 … 59 picture
+  fillRect(strip, {100, 10, 300, 22}, rgb(200, 0, 0));
+  fillRect(picture, {100, 0, 300, 38}, rgb(0, 0, 200));
+  fillRect(picture, {500, 300, 600, 400}, rgb(0, 200, 0));  // outside the rectangle: not shown
+  presenter_->show(StackedCanvas(strip, picture), crossing, view);
+  picture = patterned();  // what the window still shows outside the rectangle
+  fillRect(picture, {100, 0, 300, 38}, rgb(0, 0, 200));
+  expectWindowShows(composed(), view, 900, 700);
 }
 
 // The point of the surface path: the process never maps a GL library. Checked in a fresh

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -228,6 +229,21 @@ TEST(RecordedSession, AFatalEndAndTheRandomDrawsReplay) {
   EXPECT_NE(session.script.find("answer ok"), std::string::npos) << session.script;
   // Two draws that did happen (a draw of 0 is possible, but not two in a row here).
   EXPECT_NE(session.played["words"][1].get<int>() + session.played["words"][2].get<int>(), 0);
+}
+
+// A player's run shows the game's pictures in the window only: the headless side keeps no copy
+// of them for screenshots, which only tests take.
+TEST(RecordedSession, APlayersRunKeepsNoScreenshotCopy) {
+  testing::TempFolder home;
+  WindowRun run = makeRecordingHost(SdlHostOptions{home.path(), false}, home / "Documents", 0, "");
+  auto& recording = static_cast<RecordingHost&>(*run.host);
+  if (!recording.hasDisplay()) GTEST_SKIP() << "no display to open a window on";
+  const std::vector<uint8_t> white(size_t{kPictureWidth} * kPictureHeight * 3, 255);
+  recording.present(PictureView{white.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
+                    Rect{0, 0, kPictureWidth, kPictureHeight});
+  const std::vector<uint8_t>& kept = recording.frame();
+  EXPECT_TRUE(std::all_of(kept.begin(), kept.end(), [](uint8_t b) { return b == 0; }))
+      << "the screenshot picture stays the black one of a run that presented nothing";
 }
 
 }  // namespace

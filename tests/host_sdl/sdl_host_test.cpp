@@ -338,6 +338,84 @@ TEST_P(SdlHostTest, MenuBarIsAStripAboveThePictureAndItsClicksAreCommands) {
   EXPECT_TRUE(pictureClick) << "only the picture's click reaches the engine as a click";
 }
 
+// The window's menu bar is a strip of its own above the picture: the host holds one picture's
+// canvas beside it, and a second only while a pop-up lies over the picture.
+TEST_P(SdlHostTest, MenuBarAndItsPopupKeepNoSecondPictureOnceClosed) {
+  std::vector<MenuBarItem> bar = twoItemBar();
+  bar[1].command = 0;
+  bar[1].items = {{40154, "ﾛｰﾄﾞ(&L)", true, false, {}}, {40156, "ﾀｲﾄﾙ(&T)", true, false, {}}};
+  host_->setMenuBar(bar);
+  if (!host_->menuStripVisible()) GTEST_SKIP() << "no Japanese font for the menu";
+  host_->showWindow(true);
+  const std::vector<uint8_t> pixels = plainPicture();
+  host_->present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
+                 Rect{0, 0, kPictureWidth, kPictureHeight});
+  Message m;
+  while (host_->takeMessage(m, 0)) {
+  }
+  const size_t picture = size_t{kPictureWidth} * kPictureHeight * 4;
+  const size_t strip = size_t{kPictureWidth} * kMenuStripHeight * 4;
+  EXPECT_LE(host_->canvasBytes(), picture + strip);
+
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host_->window(), &w, &h);
+  const int scale = w / kPictureWidth;
+  auto font = BoxFont::open(findDialogFont(), kMenuFontPixels);
+  ASSERT_TRUE(font);
+  const MenuLayout closed = layoutMenu(*font, bar, kPictureWidth, -1);
+  const int itemX = (closed.tops[1].left + 4) * scale, stripY = 5 * scale;
+  pushClick(itemX, stripY);
+  while (host_->takeMessage(m, 0)) {
+  }
+  ASSERT_EQ(host_->openMenu(), 1);
+  const MenuLayout open = layoutMenu(*font, bar, kPictureWidth, 1);
+  const int popupX = (open.popup.left + 2) * scale, popupY = (open.popup.bottom - 2) * scale;
+  EXPECT_NE(shownPixel(popupX, popupY), 0x1E140Au) << "the pop-up lies over the picture";
+  EXPECT_GT(host_->canvasBytes(), picture + strip);
+
+  pushClick(itemX, stripY);  // the same item again closes its pop-up
+  while (host_->takeMessage(m, 0)) {
+  }
+  ASSERT_EQ(host_->openMenu(), -1);
+  EXPECT_LE(host_->canvasBytes(), picture + strip);
+  EXPECT_EQ(shownPixel(popupX, popupY), 0x1E140Au) << "the picture shows again where it lay";
+  EXPECT_EQ(shownPixel(790 * scale, 2 * scale), 0xF0F0F0u);  // the strip
+}
+
+// A movie decoded by the recording host lies over the game as a layer: the game's pictures
+// presented meanwhile show only where the game lies over the movie, all of the game shows
+// again when the layer ends, and the layer's canvas goes with it.
+TEST_P(SdlHostTest, MovieLayerCoversTheGameUntilItEnds) {
+  host_->showWindow(true);
+  const std::vector<uint8_t> game = plainPicture();  // R,G,B 30, 20, 10
+  const PictureView view{game.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3};
+  host_->present(view, Rect{0, 0, kPictureWidth, kPictureHeight});
+  const size_t gameCanvas = host_->canvasBytes();
+  int w = 0, h = 0;
+  SDL_GetWindowSize(host_->window(), &w, &h);
+  const int scale = w / kPictureWidth;
+  const int top = h / scale - kPictureHeight;  // the menu strip's rows, if any
+  const auto shownAt = [&](int x, int y) { return shownPixel(x * scale, (y + top) * scale); };
+
+  host_->showMovieLayer({}, Rect{});  // the movie has no picture yet: the game still shows
+  EXPECT_EQ(shownAt(400, 300), 0x1E140Au);
+  const std::vector<uint8_t> movie(size_t{kPictureWidth} * kPictureHeight * 3, 200);
+  const Rect box{0, 500, 800, 600};
+  host_->showMovieLayer(movie, box);
+  EXPECT_EQ(shownAt(400, 300), 0xC8C8C8u);
+  EXPECT_EQ(shownAt(400, 550), 0x1E140Au);
+
+  std::vector<uint8_t> darker(game.size(), 5);
+  const PictureView darkView{darker.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3};
+  host_->present(darkView, Rect{0, 0, kPictureWidth, kPictureHeight});
+  EXPECT_EQ(shownAt(400, 300), 0xC8C8C8u) << "the movie covers the game";
+  EXPECT_EQ(shownAt(400, 550), 0x050505u) << "except where the game lies over it";
+
+  host_->endMovieLayer();
+  EXPECT_EQ(shownAt(400, 300), 0x050505u);
+  EXPECT_EQ(host_->canvasBytes(), gameCanvas);
+}
+
 TEST_P(SdlHostTest, FullScreenAndBackKeepsTheWindowedSize) {
   host_->setMenuBar(twoItemBar());
   host_->showWindow(true);

@@ -1,6 +1,7 @@
 // The sound device through the music channel: play once and end, loops at the loop point,
 // fades that step every 100 ms, volumes, pause and resume, refused and damaged streams.
 #include "sound/decibels.h"
+#include "sound/sound_device.h"
 #include "sound/sound_rig.h"
 #include "support/paths.h"
 
@@ -35,6 +36,17 @@ TEST(SoundDevice, AStreamPlaysOnceThenEndsWithinAServicePass) {
   auto out = rig.output();
   EXPECT_NEAR(rmsLeft(out, 50, 450), kFullLevel, kFullLevel * 0.05);
   EXPECT_LT(rmsLeft(out, 520, 1000), 50);  // silence after the end, nothing stale
+}
+
+// Starting a sound decodes a whole ring at once; that much scratch is not kept while it plays,
+// only what a service pass refills.
+TEST(SoundDevice, StartingASoundKeepsNoRingOfScratch) {
+  SoundRig rig({toneEntry(3000)});
+  ASSERT_TRUE(bgmPlay(rig.e(), 0, 0, 0));
+  EXPECT_EQ(rig.e().st.sound.device->scratchBytes(), 0u);
+  rig.wait(1000);
+  EXPECT_TRUE(bgmIsPlaying(rig.e()));
+  EXPECT_LT(rig.e().st.sound.device->scratchBytes(), host::kAudioRingBytes / 2);
 }
 
 TEST(SoundDevice, ALoopRepeatsOnlyFromItsLoopPoint) {

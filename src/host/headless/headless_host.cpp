@@ -21,12 +21,17 @@ constexpr uint32_t kMovieStepMs = 10;
 // The longest single jump of an idle wait; runs always have a frame timer well inside it.
 constexpr uint32_t kMaxIdleStepMs = 1000;
 
+// What the window shows before anything is presented.
+const std::vector<uint8_t>& blackPicture() {
+  static const std::vector<uint8_t> black(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3,
+                                          0);
+  return black;
+}
+
 }  // namespace
 
 HeadlessHost::HeadlessHost(InputScript script, std::string home)
-    : script_(std::move(script)),
-      home_(std::move(home)),
-      frame_(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3, 0) {}
+    : script_(std::move(script)), home_(std::move(home)) {}
 
 void HeadlessHost::advance(uint32_t ms) {
   // A movie decodes ahead of its sound in small steps, as it would with the engine's 1 ms
@@ -223,8 +228,14 @@ bool HeadlessHost::takeMessage(Message& out, int32_t preferUser) {
   return false;
 }
 
+void HeadlessHost::keepPicture(bool keep) {
+  keepsPicture_ = keep;
+  if (!keep) frame_ = std::vector<uint8_t>();
+}
+
 void HeadlessHost::present(const PictureView& picture, Rect rect) {
-  if (!picture.pixels) return;
+  if (!picture.pixels || !keepsPicture_) return;
+  if (frame_.empty()) frame_.assign(static_cast<size_t>(kPictureWidth) * kPictureHeight * 3, 0);
   int left = std::max(rect.left, 0), top = std::max(rect.top, 0);
   int right = std::min({rect.right, picture.width, kPictureWidth});
   int bottom = std::min({rect.bottom, picture.height, kPictureHeight});
@@ -238,15 +249,17 @@ void HeadlessHost::present(const PictureView& picture, Rect rect) {
 }
 
 const std::vector<uint8_t>& HeadlessHost::frame() const {
-  if (!movie_.shown()) return frame_;
+  const std::vector<uint8_t>& game = frame_.empty() ? blackPicture() : frame_;
+  if (!movie_.shown()) return game;
   const Rect r{std::max(overMovie_.left, 0), std::max(overMovie_.top, 0),
                std::min(overMovie_.right, kPictureWidth),
                std::min(overMovie_.bottom, kPictureHeight)};
-  if (r.empty()) return movie_.picture();
+  // Before its first picture a movie has nothing to lay the game's part over.
+  if (r.empty() || movie_.picture().size() < game.size()) return movie_.picture();
   movieWithOverlay_ = movie_.picture();
   for (int y = r.top; y < r.bottom; ++y) {
     const size_t at = (static_cast<size_t>(y) * kPictureWidth + r.left) * 3;
-    std::memcpy(movieWithOverlay_.data() + at, frame_.data() + at,
+    std::memcpy(movieWithOverlay_.data() + at, game.data() + at,
                 static_cast<size_t>(r.right - r.left) * 3);
   }
   return movieWithOverlay_;

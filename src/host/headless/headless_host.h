@@ -154,6 +154,9 @@ class HeadlessHost : public Host {
   virtual void beforeRelease() {}
   // Called each time the virtual clock has moved.
   virtual void afterAdvance() {}
+  // Whether presented pictures are kept for screenshots (the default). A host that shows them
+  // elsewhere and takes no screenshots drops the copy; frame() is then the black picture.
+  void keepPicture(bool keep);
   // Appends events to the script; their times must not lie before the last one's.
   void addScriptEvents(const std::vector<ScriptEvent>& events);
   // The next system message box takes this answer ("yes", "no", "ok").
@@ -164,8 +167,6 @@ class HeadlessHost : public Host {
   }
   uint32_t virtualNow() const { return clock_; }
   MovieDriver& movieDriver() { return movie_; }
-  // The game's last presented picture, top row first, B,G,R (the movie's layer excluded).
-  const std::vector<uint8_t>& gameFrame() const { return frame_; }
   // The part of the game's picture shown over a movie (empty: none).
   Rect overMovie() const { return overMovie_; }
   // How far an idle wait may move the clock (at least 1 ms).
@@ -191,7 +192,8 @@ class HeadlessHost : public Host {
   bool cursorShown_ = true, screenSaverAllowed_ = true;
   CursorShape cursor_ = CursorShape::Normal;
   std::vector<MenuBarItem> menuBar_;
-  std::vector<uint8_t> frame_;
+  bool keepsPicture_ = true;
+  std::vector<uint8_t> frame_;  // made by the first presented picture
   Rect overMovie_;
   mutable std::vector<uint8_t> movieWithOverlay_;
   std::vector<RecordedBox> boxes_;

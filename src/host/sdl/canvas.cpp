@@ -4,12 +4,23 @@
 
 namespace pendrelo::host::sdl {
 
-Rect clipTo(const Canvas& canvas, Rect rect) {
+namespace {
+
+Rect clipToSize(int width, int height, Rect rect) {
   rect.left = std::max(rect.left, 0);
   rect.top = std::max(rect.top, 0);
-  rect.right = std::min(rect.right, canvas.width);
-  rect.bottom = std::min(rect.bottom, canvas.height);
+  rect.right = std::min(rect.right, width);
+  rect.bottom = std::min(rect.bottom, height);
   return rect;
+}
+
+}  // namespace
+
+Rect clipTo(const Canvas& canvas, Rect rect) {
+  return clipToSize(canvas.width, canvas.height, rect);
+}
+Rect clipTo(const StackedCanvas& canvas, Rect rect) {
+  return clipToSize(canvas.width, canvas.height, rect);
 }
 
 void copyPicture(const PictureView& picture, Rect rect, Canvas& canvas) {

@@ -124,18 +124,16 @@ void RecordingHost::warpPointer(int32_t x, int32_t y) {
   HeadlessHost::warpPointer(x, y);
 }
 
+// While a movie shows, the window keeps the game's picture under the movie's layer (and shows
+// the part of it that lies over the movie).
 void RecordingHost::present(const PictureView& picture, Rect rect) {
   HeadlessHost::present(picture, rect);
-  if (!movieDriver().shown()) {
-    sdl_->present(picture, rect);
-  } else if (!overMovie().empty()) {
-    showTopDown(frame());  // the movie with the game's box over it
-  }
+  sdl_->present(picture, rect);
 }
 
 void RecordingHost::showPictureOverMovie(Rect rect) {
   HeadlessHost::showPictureOverMovie(rect);
-  if (movieDriver().shown()) showTopDown(frame());
+  if (movieDriver().shown()) sdl_->showMovieLayer(movieDriver().picture(), rect);
 }
 
 void RecordingHost::setTextInput(bool on) {
@@ -291,27 +289,22 @@ void RecordingHost::pace() {
 
 // --- movies ------------------------------------------------------------------------------------
 
+bool RecordingHost::movieOpen(MovieByteSource* source, const std::string& path) {
+  if (!HeadlessHost::movieOpen(source, path)) return false;
+  sdl_->showMovieLayer(movieDriver().picture(), overMovie());
+  return true;
+}
+
 void RecordingHost::showMovieFrame() {
   MovieDriver& movie = movieDriver();
-  if (movie.shown() && movie.takePictureChanged()) showTopDown(frame());
+  if (movie.shown() && movie.takePictureChanged())
+    sdl_->showMovieLayer(movie.picture(), overMovie());
 }
 
 void RecordingHost::movieClose() {
   const bool wasShown = movieDriver().shown();
   HeadlessHost::movieClose();
-  if (wasShown) showTopDown(gameFrame());
-}
-
-// The window takes bottom-up pictures, as the engine's surfaces are.
-void RecordingHost::showTopDown(const std::vector<uint8_t>& bgr) {
-  constexpr size_t kRow = static_cast<size_t>(kPictureWidth) * 3;
-  if (bgr.size() < kRow * kPictureHeight) return;
-  std::vector<uint8_t> flipped(bgr.size());
-  for (size_t y = 0; y < static_cast<size_t>(kPictureHeight); ++y)
-    std::copy_n(bgr.begin() + static_cast<ptrdiff_t>(y * kRow), kRow,
-                flipped.begin() + static_cast<ptrdiff_t>((kPictureHeight - 1 - y) * kRow));
-  const PictureView view{flipped.data(), kPictureWidth, kPictureHeight, static_cast<int>(kRow)};
-  sdl_->present(view, Rect{0, 0, kPictureWidth, kPictureHeight});
+  if (wasShown) sdl_->endMovieLayer();
 }
 
 // --- sound -------------------------------------------------------------------------------------
@@ -365,6 +358,7 @@ WindowRun makeRecordingHost(const SdlHostOptions& options, std::string documents
   auto recording =
       std::make_unique<sdl::RecordingHost>(options, std::move(documentsFolder), wallClockAtStart);
   recording->setRecordPath(std::move(recordPath));
+  recording->keepScreenshotPicture(false);  // a player's run takes no screenshots
   sdl::RecordingHost* recorder = recording.get();
   return {std::move(recording), [recorder] { return recorder->saveRecording(); }};
 }

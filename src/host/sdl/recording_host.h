@@ -48,6 +48,9 @@ class RecordingHost final : public HeadlessHost {
     probe_ = std::move(probe);
   }
   SdlHost& window() { return *sdl_; }
+  // Whether the game's pictures are also kept for writeScreenshot (the default); the window
+  // shows them either way.
+  void keepScreenshotPicture(bool keep) { keepPicture(keep); }
   bool hasDisplay() const;
 
   bool createWindow(const WindowSpec& spec) override;
@@ -71,6 +74,7 @@ class RecordingHost final : public HeadlessHost {
   bool openExternal(std::string_view target) override;
   bool openAudio() override;
   void closeAudio() override;
+  bool movieOpen(MovieByteSource* source, const std::string& path) override;
   void movieClose() override;
   void waitForEvents(std::optional<uint32_t> deadlineMs) override;
 
@@ -96,7 +100,6 @@ class RecordingHost final : public HeadlessHost {
   void record(const std::string& line, std::vector<ScriptEvent>& out);
   void pace();
   void showMovieFrame();
-  void showTopDown(const std::vector<uint8_t>& bgr);
   void queueSound(const int16_t* frames, uint32_t count);
 
   std::string documentsFolder_;

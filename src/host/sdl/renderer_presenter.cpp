@@ -2,6 +2,8 @@
 // at the integer scale.
 #include "host/sdl/presenter.h"
 
+#include <algorithm>
+
 namespace pendrelo::host::sdl {
 namespace {
 
@@ -25,17 +27,17 @@ class RendererPresenter final : public Presenter {
 
   // Only rect is converted and uploaded; the whole window is drawn again, as renderers
   // present whole back buffers.
-  void show(const Canvas& canvas, Rect rect, const Viewport& view) override {
+  void show(const StackedCanvas& canvas, Rect rect, const Viewport& view) override {
     if (canvas.width != width_ || canvas.height != height_) {
       if (!fitTexture(canvas.width, canvas.height)) return;
       rect = {0, 0, canvas.width, canvas.height};
     }
     rect = clipTo(canvas, rect);
-    if (!rect.empty()) {
-      const SDL_Rect area{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-      SDL_UpdateTexture(texture_.get(), &area, canvas.row(rect.top) + rect.left,
-                        canvas.width * static_cast<int>(sizeof(uint32_t)));
-    }
+    // Each canvas of the stack is contiguous on its own: the strip's rows, then the picture's.
+    const int top = canvas.stripRows();
+    if (canvas.strip != nullptr) upload(*canvas.strip, 0, {rect.left, rect.top, rect.right, top});
+    upload(*canvas.picture, top,
+           {rect.left, std::max(rect.top - top, 0), rect.right, rect.bottom - top});
     view_ = view;
     draw();
     SDL_RenderPresent(renderer_.get());
@@ -49,6 +51,16 @@ class RendererPresenter final : public Presenter {
   }
 
  private:
+  // Rows rect of canvas into the texture, rowOffset texture rows further down.
+  void upload(const Canvas& canvas, int rowOffset, Rect rect) {
+    rect = clipTo(canvas, rect);
+    if (rect.empty()) return;
+    const SDL_Rect area{rect.left, rect.top + rowOffset, rect.right - rect.left,
+                        rect.bottom - rect.top};
+    SDL_UpdateTexture(texture_.get(), &area, canvas.row(rect.top) + rect.left,
+                      canvas.width * static_cast<int>(sizeof(uint32_t)));
+  }
+
   // A streaming texture of the canvas's size (the picture's, unless a strip is added to it).
   bool fitTexture(int width, int height) {
     texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,

@@ -5,7 +5,7 @@
 
 namespace pendrelo::host::sdl {
 
-void copyScaled(const Canvas& canvas, Rect rect, int scale, int originX, int originY,
+void copyScaled(const StackedCanvas& canvas, Rect rect, int scale, int originX, int originY,
                 const PixelTarget& target) {
   rect = clipTo(canvas, rect);
   if (rect.empty() || scale < 1) return;

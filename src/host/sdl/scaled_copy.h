@@ -15,7 +15,7 @@ struct PixelTarget {
 
 // Copies rect of the canvas, enlarged scale times, with the canvas's origin at (originX,
 // originY) of the target; whatever falls outside the target is left out.
-void copyScaled(const Canvas& canvas, Rect rect, int scale, int originX, int originY,
+void copyScaled(const StackedCanvas& canvas, Rect rect, int scale, int originX, int originY,
                 const PixelTarget& target);
 
 }  // namespace pendrelo::host::sdl

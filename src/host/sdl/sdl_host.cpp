@@ -337,21 +337,26 @@ void SdlHost::present(const PictureView& picture, Rect rect) {
   rect = clipTo(frame_, rect);
   if (rect.empty()) return;
   copyPicture(picture, rect, frame_);
-  if (window_ && movie_.shown() && !overMovie_.empty()) {
+  if (window_ && movieShown() && !overMovie_.empty() && !movieCanvas_.pixels.empty()) {
     copyOverMovie(rect);
     showCanvas(movieCanvas_, rect);
   }
-  if (!window_ || movie_.shown()) return;  // the movie covers the game until it closes
+  if (!window_ || movieShown()) return;  // the movie covers the game until it closes
   showCanvas(frame_, rect);
+  noteFirstFrame();
+}
+
+void SdlHost::noteFirstFrame() {
   if (options_.timings && !firstFrameShown_ && windowStatus().visible) {
     firstFrameShown_ = true;
     noteStartupStep("first frame presented");
   }
 }
 
-// Without a menu on screen the canvas goes to the window as it is; otherwise the changed rows
-// are copied below the strip (or under the full-screen strip and the open pop-up), which are
-// drawn again where they overlap.
+// Without a menu on screen the canvas goes to the window as it is. A window's menu bar is a
+// strip canvas of its own shown above the picture's; only what is drawn over the picture (the
+// full-screen strip, an open pop-up) needs a composed copy of the picture, which is dropped
+// again when the menu closes.
 void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
   if (!presenter_) return;
   // Nothing is drawn into a hidden window (the black picture of a new window, the menu bar
@@ -364,32 +369,54 @@ void SdlHost::showCanvas(const Canvas& canvas, Rect rect) {
   if (drawWholeNext_) {
     drawWholeNext_ = false;
     rect = {0, 0, canvas.width, canvas.height};
-    windowCanvas_ = Canvas();  // made again below, the menu strip with it
+    forgetMenuCanvases();  // made again below, the menu strip with it
   }
   const int top = stripRows();
-  if (top == 0 && !stripShown_ && !menuTracker_.isOpen()) {
+  const bool overPicture = stripShown_ || menuTracker_.isOpen();
+  if (!overPicture) windowCanvas_ = Canvas();
+  if (top == 0 && !overPicture) {
+    stripCanvas_ = Canvas();
     presenter_->show(canvas, rect, viewport());
     return;
   }
-  const bool whole =
-      windowCanvas_.width != canvas.width || windowCanvas_.height != canvas.height + top;
+  Canvas& target = overPicture ? windowCanvas_ : stripCanvas_;
+  const int rows = overPicture ? canvas.height + top : top;
+  const bool whole = target.width != canvas.width || target.height != rows;
   if (whole) {
-    windowCanvas_ = Canvas(canvas.width, canvas.height + top);
+    target = Canvas(canvas.width, rows);
     rect = {0, 0, canvas.width, canvas.height};
   }
   rect = clipTo(canvas, rect);
-  for (int y = rect.top; y < rect.bottom; ++y)
-    std::copy(canvas.row(y) + rect.left, canvas.row(y) + rect.right,
-              windowCanvas_.row(y + top) + rect.left);
-  // A new window canvas is shown whole, the strip's rows with it.
-  Rect shown = whole ? Rect{0, 0, windowCanvas_.width, windowCanvas_.height}
+  if (overPicture) {
+    for (int y = rect.top; y < rect.bottom; ++y)
+      std::copy(canvas.row(y) + rect.left, canvas.row(y) + rect.right,
+                windowCanvas_.row(y + top) + rect.left);
+  }
+  // A new canvas is shown whole, the strip's rows with it.
+  const int shownRows = canvas.height + top;
+  Rect shown = whole ? Rect{0, 0, canvas.width, shownRows}
                      : Rect{rect.left, rect.top + top, rect.right, rect.bottom + top};
-  drawMenuOverlays(windowCanvas_, shown);
-  presenter_->show(windowCanvas_, shown, viewport());
+  drawMenuOverlays(target, shown);
+  if (overPicture) {
+    presenter_->show(windowCanvas_, shown, viewport());
+  } else {
+    presenter_->show(StackedCanvas(stripCanvas_, canvas), shown, viewport());
+  }
+}
+
+size_t SdlHost::canvasBytes() const {
+  size_t pixels = 0;
+  for (const Canvas* c : {&frame_, &stripCanvas_, &windowCanvas_, &movieCanvas_})
+    pixels += c->pixels.capacity();
+  return pixels * sizeof(uint32_t);
+}
+
+const Canvas& SdlHost::shownPicture() const {
+  return movieShown() && !movieCanvas_.pixels.empty() ? movieCanvas_ : frame_;
 }
 
 void SdlHost::render() {
-  showCanvas(movie_.shown() ? movieCanvas_ : frame_, kWholePicture);
+  showCanvas(shownPicture(), kWholePicture);
 }
 
 // --- processes, folders, system ----------------------------------------------------------------

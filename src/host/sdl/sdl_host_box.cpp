@@ -81,7 +81,7 @@ Answer SdlHost::drawnMessageBox(std::string_view caption, std::string_view text,
   bool redraw = true;
   while (!answer) {
     if (redraw) {
-      Canvas canvas = frame_;
+      Canvas canvas = shownPicture();
       drawBox(canvas, *boxFont_, layout, box);
       showCanvas(canvas, layout.panel);
       redraw = false;
@@ -89,7 +89,7 @@ Answer SdlHost::drawnMessageBox(std::string_view caption, std::string_view text,
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, kWaitSliceMs) != 0) answer = boxEvent(event, box, redraw);
   }
-  showCanvas(frame_, layout.panel);
+  showCanvas(shownPicture(), layout.panel);
   if (wasHidden) SDL_HideWindow(window_.get());
   return *answer;
 }

@@ -106,12 +106,22 @@ class SdlHost final : public Host {
   int64_t moviePosition() override { return movie_.position(); }
   MovieEvent movieNextEvent() override { return movie_.nextEvent(); }
 
+  // A movie decoded elsewhere (the recording host's, on its virtual clock) shown as the layer
+  // over the game: its picture (top row first, B,G,R; nothing shown before it has one) with the
+  // part overMovie of the game's picture over it. Pictures presented meanwhile are kept for
+  // when endMovieLayer shows the game again.
+  void showMovieLayer(const std::vector<uint8_t>& bgr, Rect overMovie);
+  void endMovieLayer();
+
   // For tests that look at the window itself; null before createWindow.
   SDL_Window* window() const { return window_.get(); }
   Presenter* presenter() const { return presenter_.get(); }
   // The menu as drawn (tests): the open pop-up (-1 none) and whether the strip shows.
   int openMenu() const { return menuTracker_.open(); }
   bool menuStripVisible() const { return stripRows() > 0 || stripShown_; }
+  // Bytes of the canvases the host keeps (tests: how many pictures it holds besides the
+  // window's own).
+  size_t canvasBytes() const;
 
  private:
   GlyphRasterizer glyphs_;
@@ -127,6 +137,12 @@ class SdlHost final : public Host {
   // Shows canvas in the window; only rect of it changed since the last call.
   void showCanvas(const Canvas& canvas, Rect rect);
   void render();  // the whole frame again (after an expose, a resize, showing)
+  // --timings: the first picture the player sees.
+  void noteFirstFrame();
+  // What the window shows under the host's own drawings: the movie's layer while a movie
+  // shows, else the game's picture.
+  bool movieShown() const { return movie_.shown() || movieLayer_; }
+  const Canvas& shownPicture() const;
 
   // Canvas rows above the picture: the menu bar's strip of a window with a menu.
   int stripRows() const;
@@ -141,6 +157,8 @@ class SdlHost final : public Host {
   // The strip and the open pop-up drawn again over the shown picture.
   void redrawMenu();
   void drawMenuOverlays(Canvas& target, Rect& shown);
+  // The menu's canvases are made again, whole, at the next showing.
+  void forgetMenuCanvases();
 
   bool boxFontReady();
   // The face of the host's boxes and menus, looked up on a thread of its own from the start:
@@ -179,7 +197,8 @@ class SdlHost final : public Host {
   bool menuFontTried_ = false;
   bool stripShown_ = false;       // the full-screen strip
   char32_t pendingMnemonic_ = 0;  // Alt+letter in full screen, before the strip shows
-  Canvas windowCanvas_;           // the picture with the menu drawn beside or over it
+  Canvas stripCanvas_;            // a window's menu bar, shown above the picture
+  Canvas windowCanvas_;           // the picture with the strip or a pop-up drawn over it
   SDL_Cursor* cursors_[4] = {};   // by CursorShape, made on first use
   CursorShape cursor_ = CursorShape::Normal;
   bool cursorMade_ = false;
@@ -200,9 +219,10 @@ class SdlHost final : public Host {
   // Decodes what is due and shows the movie's newest picture over the game.
   void stepMovie();
   MovieDriver movie_{rings_};
-  Canvas movieCanvas_;  // made by the first movie
-  Rect overMovie_;      // the part of frame_ shown over the movie
-  void drawMovieCanvas();
+  Canvas movieCanvas_;       // made by a movie's first picture, dropped when the movie ends
+  bool movieLayer_ = false;  // showMovieLayer's movie shows
+  Rect overMovie_;           // the part of frame_ shown over the movie
+  void drawMovieCanvas(const std::vector<uint8_t>& bgr);
   // Copies the part of rect that lies in overMovie_ from frame_ onto the movie's canvas.
   void copyOverMovie(Rect rect);
   uint32_t movieTick_ = 0;  // when stepMovie last ran

@@ -81,8 +81,13 @@ void SdlHost::redrawMenu() {
     menuLayout_ = layoutMenu(*menuFont_, menuBar_, kPictureWidth, menuTracker_.open());
   }
   // The whole picture again: it also wipes a pop-up or a strip that has just gone.
+  forgetMenuCanvases();
+  showCanvas(shownPicture(), kWholePicture);
+}
+
+void SdlHost::forgetMenuCanvases() {
   windowCanvas_ = Canvas();
-  showCanvas(frame_, kWholePicture);
+  stripCanvas_ = Canvas();
 }
 
 void SdlHost::drawMenuOverlays(Canvas& target, Rect& shown) {

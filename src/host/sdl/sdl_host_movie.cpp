@@ -5,10 +5,14 @@
 #include <algorithm>
 
 namespace pendrelo::host::sdl {
+namespace {
+
+constexpr Rect kWholeMovie{0, 0, kPictureWidth, kPictureHeight};
+
+}  // namespace
 
 bool SdlHost::movieOpen(MovieByteSource* source, const std::string& path) {
   if (!movie_.open(source, path)) return false;
-  if (movieCanvas_.pixels.empty()) movieCanvas_ = Canvas(kPictureWidth, kPictureHeight);
   movieTick_ = SDL_GetTicks();
   return true;
 }
@@ -25,6 +29,23 @@ void SdlHost::movieClose() {
   if (wasShown) render();   // the game's picture again
 }
 
+void SdlHost::showMovieLayer(const std::vector<uint8_t>& bgr, Rect overMovie) {
+  movieLayer_ = true;
+  overMovie_ = overMovie;
+  if (!window_) return;
+  drawMovieCanvas(bgr);
+  if (movieCanvas_.pixels.empty()) return;
+  showCanvas(movieCanvas_, kWholeMovie);
+  noteFirstFrame();  // a run may open on a movie
+}
+
+void SdlHost::endMovieLayer() {
+  if (!movieLayer_) return;
+  movieLayer_ = false;
+  movieCanvas_ = Canvas();
+  render();
+}
+
 void SdlHost::stepMovie() {
   if (!movie_.shown()) return;
   const uint32_t now = SDL_GetTicks();
@@ -36,13 +57,15 @@ void SdlHost::stepMovie() {
     core_.post(notify);
   }
   if (!movie_.takePictureChanged()) return;
-  drawMovieCanvas();
-  showCanvas(movieCanvas_, Rect{0, 0, kPictureWidth, kPictureHeight});
+  drawMovieCanvas(movie_.picture());
+  if (!movieCanvas_.pixels.empty()) showCanvas(movieCanvas_, kWholeMovie);
 }
 
-// The movie's newest picture, with the part of the game's picture that shows over it.
-void SdlHost::drawMovieCanvas() {
-  const std::vector<uint8_t>& bgr = movie_.picture();
+// The movie's newest picture, with the part of the game's picture that shows over it; none
+// before the movie has decoded one.
+void SdlHost::drawMovieCanvas(const std::vector<uint8_t>& bgr) {
+  if (bgr.size() < static_cast<size_t>(kPictureWidth) * kPictureHeight * 3) return;
+  if (movieCanvas_.pixels.empty()) movieCanvas_ = Canvas(kPictureWidth, kPictureHeight);
   for (size_t i = 0; i < movieCanvas_.pixels.size(); ++i)
     movieCanvas_.pixels[i] = rgb(bgr[i * 3 + 2], bgr[i * 3 + 1], bgr[i * 3]);
   copyOverMovie(Rect{0, 0, kPictureWidth, kPictureHeight});
@@ -60,8 +83,8 @@ void SdlHost::copyOverMovie(Rect rect) {
 void SdlHost::showPictureOverMovie(Rect rect) {
   overMovie_ = rect;
   if (!movie_.shown() || !window_) return;
-  drawMovieCanvas();
-  showCanvas(movieCanvas_, Rect{0, 0, kPictureWidth, kPictureHeight});
+  drawMovieCanvas(movie_.picture());
+  if (!movieCanvas_.pixels.empty()) showCanvas(movieCanvas_, kWholeMovie);
 }
 
 }  // namespace pendrelo::host::sdl

@@ -1,8 +1,10 @@
 // The window-surface path: the host scales the canvas into the window's own memory (shared
 // memory with the X server, or a Wayland buffer) and hands over the changed rectangle. No
 // renderer, no GL library, no extra thread.
-#include <cstddef>
 #include "host/sdl/presenter.h"
+
+#include <algorithm>
+#include <cstddef>
 
 #include "host/sdl/scaled_copy.h"
 
@@ -36,7 +38,7 @@ class SurfacePresenter final : public Presenter {
     SDL_GetWindowSizeInPixels(window_, &width, &height);
   }
 
-  void show(const Canvas& canvas, Rect rect, const Viewport& view) override {
+  void show(const StackedCanvas& canvas, Rect rect, const Viewport& view) override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return;
     // A new surface (the window was resized) or a moved picture: draw everything again.
@@ -84,7 +86,8 @@ class SurfacePresenter final : public Presenter {
   }
 
  private:
-  static bool draw(SDL_Surface* surface, const Canvas& canvas, Rect rect, const Viewport& view) {
+  static bool draw(SDL_Surface* surface, const StackedCanvas& canvas, Rect rect,
+                   const Viewport& view) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
     bool done = true;
     if (sameLayoutAsCanvas(surface)) {
@@ -98,7 +101,26 @@ class SurfacePresenter final : public Presenter {
     return done;
   }
 
-  // Rare layouts (16-bit or B,G,R surfaces): SDL converts while it scales.
+  // Rare layouts (16-bit or B,G,R surfaces): SDL converts while it scales, one canvas of the
+  // stack at a time.
+  static bool convertingCopy(SDL_Surface* surface, const StackedCanvas& canvas, Rect rect,
+                             const Viewport& view) {
+    const int top = canvas.stripRows();
+    bool done = true;
+    if (canvas.strip != nullptr && rect.top < top) {
+      done = convertingCopy(surface, *canvas.strip, {rect.left, rect.top, rect.right, top}, view);
+    }
+    if (rect.bottom > top) {
+      Viewport below = view;
+      below.y += top * view.scale;
+      done = convertingCopy(surface, *canvas.picture,
+                            {rect.left, std::max(rect.top - top, 0), rect.right, rect.bottom - top},
+                            below) &&
+             done;
+    }
+    return done;
+  }
+
   static bool convertingCopy(SDL_Surface* surface, const Canvas& canvas, Rect rect,
                              const Viewport& view) {
     std::unique_ptr<SDL_Surface, SurfaceDestroy> source(SDL_CreateRGBSurfaceWithFormatFrom(
