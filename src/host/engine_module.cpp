@@ -16,15 +16,6 @@ struct Opened {
   std::string why;  // when handle is null
 };
 
-std::string executableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  const std::string exe(path, static_cast<size_t>(length));
-  const size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
-}
-
 Opened open(const std::string& path) {
   // Bound now, not at the first call: a library missing behind the module must fail here,
   // where it can be reported, not abort the process in the middle of a movie.
@@ -35,6 +26,15 @@ Opened open(const std::string& path) {
 }
 
 }  // namespace
+
+std::string executableFolder() {
+  char path[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (length <= 0) return {};
+  const std::string exe(path, static_cast<size_t>(length));
+  const size_t slash = exe.rfind('/');
+  return slash == std::string::npos ? std::string() : exe.substr(0, slash);
+}
 
 std::string moduleFolder() {
   const char* forced = std::getenv("PENDRELO_MODULE_DIR");

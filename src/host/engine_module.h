@@ -6,6 +6,9 @@
 
 namespace pendrelo::host {
 
+// The folder of the running executable; empty when it cannot be found.
+std::string executableFolder();
+
 // $PENDRELO_MODULE_DIR when set (tests, packagers who keep the modules elsewhere), else the
 // folder of the running executable; empty when neither can be found.
 std::string moduleFolder();

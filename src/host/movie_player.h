@@ -3,8 +3,10 @@
 // B,G,R top row first, its sound resampled to 44.1 kHz 16-bit stereo and queued into the audio
 // rings' movie queue. The player keeps no clock of its own: the host tells it how far the movie
 // has got, so a headless run decodes on the virtual clock and gives the same pictures every
-// time. The decoding itself (FFmpeg) lives in the movie decoder module, loaded by the first
-// open; without it every open fails with one line on stderr and the game goes on.
+// time. The decoding itself (FFmpeg) lives in the movie decoder module, which a decoder process
+// started for each movie loads (or in this process when its code is linked in); when that
+// cannot be had every open fails, after one line on stderr, and the game goes on. Nothing of
+// the decoding stays once the movie closes.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "host/audio_rings.h"
 #include "host/host.h"
 #include "host/movie_decoder_abi.h"
+#include "host/movie_decoding.h"
 
 namespace pendrelo::host {
 
@@ -44,21 +47,14 @@ class MoviePlayer {
   int64_t soundClockMs(uint32_t queuedFrames) const;
   // Takes whether the picture changed since the last call.
   bool takePictureChanged();
-  // The picture shown now (empty before the first open).
+  // The picture shown now (empty while no movie is open).
   const std::vector<uint8_t>& picture() const;
 
  private:
-  struct MovieCloser {
-    const PendreloMovieDecoder* decoder;
-    void operator()(PendreloMovie* movie) const { decoder->close(movie); }
-  };
-  const PendreloMovieDecoder* decoder_ = nullptr;
+  std::unique_ptr<MovieDecoding> open(MovieByteSource* source, const std::string& path,
+                                      const PendreloMovieTarget& target);
   std::vector<uint8_t> picture_;
-  std::unique_ptr<PendreloMovie, MovieCloser> movie_{nullptr, MovieCloser{nullptr}};
+  std::unique_ptr<MovieDecoding> movie_;
 };
-
-// The decoder the players use: linked into the program (tests, tools) or else loaded from the
-// module, once; null, after one line on stderr, when it cannot be had.
-const PendreloMovieDecoder* movieDecoder();
 
 }  // namespace pendrelo::host

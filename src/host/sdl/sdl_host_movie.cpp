@@ -21,7 +21,8 @@ void SdlHost::movieRun() {
 void SdlHost::movieClose() {
   const bool wasShown = movie_.shown();
   movie_.close();
-  if (wasShown) render();  // the game's picture again
+  movieCanvas_ = Canvas();  // the next movie makes its own; until then the memory goes back
+  if (wasShown) render();   // the game's picture again
 }
 
 void SdlHost::stepMovie() {
