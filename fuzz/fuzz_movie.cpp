@@ -32,19 +32,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto stream = CMemStream::create(File::open(path, false), kLeadBytes + kMoviePrefixBytes,
                                    size - kMoviePrefixBytes);
   if (!stream) return 0;
-  // One set of rings and one player for the run: a new ring set zeroes megabytes, and a new
-  // player gets a fresh 800 x 600 picture, which the sanitizer's allocator maps anew each time.
-  // Only the movie's queue is used. Both are emptied as the input ends, so what it decoded and
-  // queued is given back within it; reopening the player leaves nothing of the last movie.
+  // One set of rings for the run (a new one zeroes megabytes); only the movie's queue is used,
+  // emptied as the input ends so what it queued is given back within it.
   static host::AudioRings rings;
-  static host::MoviePlayer player;
-  struct EmptyAfterInput {
-    ~EmptyAfterInput() {
-      player.close();
+  struct EmptyQueue {
+    ~EmptyQueue() {
       rings.moviePlay(false);
       rings.movieClear();
     }
-  } emptyAfterInput;
+  } emptyQueue;
+  host::MoviePlayer player;
   if (!player.open(stream.get(), std::string())) return 0;
   rings.moviePlay(true);
   int16_t mixed[2 * 1764];
