@@ -4,12 +4,15 @@
 // fuzzer's input size); a second file holds the input as a whole page, as short and broken as it
 // comes.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <vector>
 
 #include "fuzz_support.h"
+#include "graphics/buffers.h"
 #include "graphics/graphics_startup.h"
 #include "persist/save_page.h"
 #include "persist/save_slots.h"
@@ -27,6 +30,50 @@ void writeScenario(const std::string& folder) {
   const std::vector<uint8_t> archive = pendrelo::buildScenarioArchive(blocks);
   pendrelo::fuzz::writeScratchFile(folder + "/sall.snl", archive.data(), archive.size());
 }
+
+// The named buffers a fresh engine makes (20 MB, a third of it the animation buffer), kept from
+// one input for the next: the sanitizer's allocator maps every large block anew, and faulting
+// in those pages cost more than the rest of an input. Each input still finds them black and at
+// their first sizes, as a new engine would.
+class KeptBuffers {
+ public:
+  // Puts the kept buffers back, black, and makes the named buffers; false when they cannot be made.
+  bool begin(pendrelo::Engine& e) {
+    using namespace pendrelo;
+    GraphicsState& g = e.st.graphics;
+    for (int i = 0; i < kBufferSlotCount; ++i) {
+      BufferSlot& slot = kept_[static_cast<size_t>(i)];
+      if (!slot.block) continue;
+      std::fill_n(slot.block.get(), bytesOf(slot.surface), uint8_t{0});
+      g.buffers[static_cast<size_t>(i)] = std::move(slot);
+      slot = BufferSlot{};
+    }
+    if (!createNamedBuffers(e)) return false;
+    if (layout_.empty()) {
+      for (const BufferSlot& slot : g.buffers) layout_.push_back(slot.surface);
+    }
+    return true;
+  }
+  // Takes back the buffers that still have their first sizes; the engine's renewal frees the rest.
+  void end(pendrelo::Engine& e) {
+    using namespace pendrelo;
+    GraphicsState& g = e.st.graphics;
+    for (size_t i = 0; i < layout_.size(); ++i) {
+      BufferSlot& slot = g.buffers[i];
+      const Surface& first = layout_[i];
+      if (!slot.block || slot.block.get() != slot.surface.pixels ||
+          slot.surface.width != first.width || slot.surface.height != first.height ||
+          slot.surface.bytesPerPixel != first.bytesPerPixel)
+        continue;
+      kept_[i] = std::move(slot);
+      slot = BufferSlot{};
+    }
+  }
+
+ private:
+  std::array<pendrelo::BufferSlot, pendrelo::kBufferSlotCount> kept_;
+  std::vector<pendrelo::Surface> layout_;
+};
 
 constexpr size_t kSlot0PageBytes = pendrelo::slotRecordOffset(0) + pendrelo::kStateRecordBytes;
 
@@ -47,10 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A restore changes the engine throughout: each input gets it new, with its buffers.
   fuzz::RenewedEngine input;
   Engine& e = input.engine();
+  static KeptBuffers buffers;
+  if (!buffers.begin(e)) std::abort();
+  struct GiveBack {
+    Engine& e;
+    ~GiveBack() { buffers.end(e); }
+  } giveBack{e};
   const std::string folder = fuzz::scratchFolder();
   e.st.platform.installFolder = folder;
   e.st.platform.saveFolder = folder;
-  if (!createNamedBuffers(e)) std::abort();
   static std::vector<uint8_t> page;  // what slot 0's bytes are laid over
   static const bool ready = [&] {
     writeScenario(folder);
@@ -79,6 +131,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int p = 0; p < 2; ++p) {
     slotListPage(e, 1, p);
     e.st.vm.currentScenario = 5;
+    // The restore's crossfades stop before their first frame, as under a skip: every field of
+    // the record is still applied and both pictures of each change are still composed, only
+    // the frames between them (a sanitized full-screen blend each) are left out.
+    e.st.shell.skipRequest = true;
     slotLoad(e, p, 1);
   }
   return 0;

@@ -16,16 +16,31 @@ struct Match {
   size_t distance = 0;
 };
 
+// The hash heads and chain links, kept by each thread from one call to the next: filling a
+// 256 KB table for every call cost more than encoding a short entry. A call stores its positions
+// offset by `base`, and the next one starts above every stored value, so whatever an earlier call
+// left reads as an empty head or the end of a chain.
+struct ChainTables {
+  std::vector<int64_t> head = std::vector<int64_t>(size_t{1} << kHashBits, -1);
+  std::vector<int64_t> prev = std::vector<int64_t>(kLzssRingSize, -1);
+  int64_t base = 0;
+};
+
 class Encoder {
  public:
   Encoder(const uint8_t* data, size_t size, LzssEncodeOptions options)
       : data_(data),
         size_(size),
         options_(options),
-        head_(size_t{1} << kHashBits, -1),
-        prev_(kLzssRingSize, -1) {
+        tables_(reusedTables()),
+        base_(tables_.base),
+        head_(tables_.head),
+        prev_(tables_.prev) {
     out_.reserve(size / 2 + 16);
   }
+  ~Encoder() { tables_.base = base_ + static_cast<int64_t>(size_) + 1; }
+  Encoder(const Encoder&) = delete;
+  Encoder& operator=(const Encoder&) = delete;
 
   std::vector<uint8_t> run();
   std::vector<uint8_t> runOptimal();
@@ -41,10 +56,18 @@ class Encoder {
   void emitLiteral(size_t pos);
   void emitReference(size_t pos, const Match& m);
 
+  static ChainTables& reusedTables() {
+    thread_local ChainTables tables;
+    return tables;
+  }
+
   const uint8_t* data_;
   size_t size_;
   LzssEncodeOptions options_;
-  std::vector<int64_t> head_, prev_;
+  ChainTables& tables_;
+  const int64_t base_;
+  std::vector<int64_t>& head_;
+  std::vector<int64_t>& prev_;
   std::vector<uint8_t> out_;
   size_t flagAt_ = 0;
   int flagBit_ = 8;
@@ -54,7 +77,7 @@ void Encoder::insert(size_t pos) {
   if (pos + kLzssMinMatch > size_) return;
   size_t h = hashAt(pos);
   prev_[pos & (kLzssRingSize - 1)] = head_[h];
-  head_[h] = static_cast<int64_t>(pos);
+  head_[h] = base_ + static_cast<int64_t>(pos);
 }
 
 Match Encoder::find(size_t pos) const {
@@ -62,8 +85,8 @@ Match Encoder::find(size_t pos) const {
   if (pos + kLzssMinMatch > size_) return best;
   size_t limit = std::min(kLzssMaxMatch, size_ - pos);
   int64_t candidate = head_[hashAt(pos)];
-  for (int chain = 0; chain < options_.maxChain && candidate >= 0; ++chain) {
-    size_t from = static_cast<size_t>(candidate);
+  for (int chain = 0; chain < options_.maxChain && candidate >= base_; ++chain) {
+    size_t from = static_cast<size_t>(candidate - base_);
     if (pos - from > kMaxDistance) break;
     size_t n = 0;
     while (n < limit && data_[from + n] == data_[pos + n]) ++n;

@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "resource/lzss.h"
@@ -85,6 +86,23 @@ TEST(LzssEncode, OptimalParseIsNeverLongerThanGreedyOrLazy) {
   }
   Bytes text = textLike(200000, 9);
   EXPECT_LT(lzssEncode(text.data(), text.size()).size(), text.size() / 2);
+}
+
+// The chain tables outlive a call: what one input left in them must not change the next one's
+// output. Each input is encoded after others that share its bytes at other positions, and must
+// come out as it does from a thread that never encoded anything.
+TEST(LzssEncode, OutputDoesNotDependOnEarlierCalls) {
+  const Bytes text = textLike(9000, 11);
+  const Bytes shortText(text.begin() + 100, text.begin() + 700);
+  const Bytes tail(text.begin() + 5000, text.end());
+  const std::vector<Bytes> inputs = {text, shortText, tail, Bytes(3, 'a'), shortText, text};
+  for (LzssParse parse : {LzssParse::Greedy, LzssParse::Lazy, LzssParse::Optimal}) {
+    for (const Bytes& data : inputs) {
+      Bytes fresh;
+      std::thread([&] { fresh = lzssEncode(data.data(), data.size(), {parse, 256}); }).join();
+      EXPECT_EQ(lzssEncode(data.data(), data.size(), {parse, 256}), fresh);
+    }
+  }
 }
 
 }  // namespace
