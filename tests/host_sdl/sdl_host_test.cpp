@@ -294,19 +294,28 @@ void pushClick(int x, int y) {
   pushButton(SDL_MOUSEBUTTONUP, x, y);
 }
 
-TEST_P(SdlHostTest, MenuBarIsAStripAboveThePictureAndItsClicksAreCommands) {
-  host_->setMenuBar(twoItemBar());
-  if (!host_->menuStripVisible()) GTEST_SKIP() << "no Japanese font for the menu";
-  host_->showWindow(true);
+// Shows the window with the bar and the plain picture, drains the messages that brought, and
+// gives the window's scale; 0 when no font can draw the bar.
+int showPlainPictureUnder(SdlHost& host, const std::vector<MenuBarItem>& bar) {
+  host.setMenuBar(bar);
+  if (!host.menuStripVisible()) return 0;
+  host.showWindow(true);
   const std::vector<uint8_t> pixels = plainPicture();
-  host_->present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
-                 Rect{0, 0, kPictureWidth, kPictureHeight});
+  host.present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
+               Rect{0, 0, kPictureWidth, kPictureHeight});
   Message m;
-  while (host_->takeMessage(m, 0)) {
+  while (host.takeMessage(m, 0)) {
   }
   int w = 0, h = 0;
+  SDL_GetWindowSize(host.window(), &w, &h);
+  return w / kPictureWidth;
+}
+
+TEST_P(SdlHostTest, MenuBarIsAStripAboveThePictureAndItsClicksAreCommands) {
+  const int scale = showPlainPictureUnder(*host_, twoItemBar());
+  if (scale == 0) GTEST_SKIP() << "no Japanese font for the menu";
+  int w = 0, h = 0;
   SDL_GetWindowSize(host_->window(), &w, &h);
-  const int scale = w / kPictureWidth;
   EXPECT_EQ(h, (kPictureHeight + kMenuStripHeight) * scale);
   EXPECT_EQ(shownPixel(790 * scale, 2 * scale), 0xF0F0F0u);  // the strip
   EXPECT_EQ(shownPixel(10 * scale, (kMenuStripHeight + 1) * scale), 0x1E140Au);
@@ -320,6 +329,7 @@ TEST_P(SdlHostTest, MenuBarIsAStripAboveThePictureAndItsClicksAreCommands) {
   pushClick((layout.tops[0].left + 4) * scale, stripY);
   pushClick((layout.tops[1].left + 4) * scale, stripY);
   pushButton(SDL_MOUSEBUTTONDOWN, 30 * scale, (kMenuStripHeight + 7) * scale);
+  Message m;
   std::vector<Message> seen;
   for (int i = 0; i < 100; ++i) {
     if (host_->takeMessage(m, 0)) seen.push_back(m);
@@ -344,22 +354,13 @@ TEST_P(SdlHostTest, MenuBarAndItsPopupKeepNoSecondPictureOnceClosed) {
   std::vector<MenuBarItem> bar = twoItemBar();
   bar[1].command = 0;
   bar[1].items = {{40154, "ﾛｰﾄﾞ(&L)", true, false, {}}, {40156, "ﾀｲﾄﾙ(&T)", true, false, {}}};
-  host_->setMenuBar(bar);
-  if (!host_->menuStripVisible()) GTEST_SKIP() << "no Japanese font for the menu";
-  host_->showWindow(true);
-  const std::vector<uint8_t> pixels = plainPicture();
-  host_->present(PictureView{pixels.data(), kPictureWidth, kPictureHeight, kPictureWidth * 3},
-                 Rect{0, 0, kPictureWidth, kPictureHeight});
-  Message m;
-  while (host_->takeMessage(m, 0)) {
-  }
+  const int scale = showPlainPictureUnder(*host_, bar);
+  if (scale == 0) GTEST_SKIP() << "no Japanese font for the menu";
   const size_t picture = size_t{kPictureWidth} * kPictureHeight * 4;
   const size_t strip = size_t{kPictureWidth} * kMenuStripHeight * 4;
   EXPECT_LE(host_->canvasBytes(), picture + strip);
 
-  int w = 0, h = 0;
-  SDL_GetWindowSize(host_->window(), &w, &h);
-  const int scale = w / kPictureWidth;
+  Message m;
   auto font = BoxFont::open(findDialogFont(), kMenuFontPixels);
   ASSERT_TRUE(font);
   const MenuLayout closed = layoutMenu(*font, bar, kPictureWidth, -1);
