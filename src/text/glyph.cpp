@@ -156,6 +156,7 @@ int glyphCacheFind(TextState& t, int32_t code, const TextFont& font) {
 
 void glyphCacheStore(TextState& t, int32_t code, const TextFont& font, int32_t ascent,
                      const GlyphMetrics& metrics, const GlyphImage& image) {
+  if (image.pixels.size() > kGlyphCacheLargestImage) return;
   auto& c = t.glyphCache;
   std::rotate(c.begin(), c.end() - 1, c.end());  // the oldest entry's block is reused
   GlyphCacheEntry& entry = c[0];
@@ -166,10 +167,24 @@ void glyphCacheStore(TextState& t, int32_t code, const TextFont& font, int32_t a
   entry.image.width = image.width;
   entry.image.height = image.height;
   entry.image.pixels.assign(image.pixels.begin(), image.pixels.end());
+  // A reused block keeps its size, so the bound counts blocks, not images. Empty entries are
+  // all at the end; dropping from the back keeps them there.
+  size_t bytes = glyphCacheBytes(t);
+  for (int last = kGlyphCacheSize - 1; bytes > kGlyphCacheBytes && last > 0; --last) {
+    if (c[last].code == 0) continue;
+    bytes -= c[last].image.pixels.capacity();
+    c[last] = GlyphCacheEntry{};
+  }
 }
 
 void glyphCacheClear(TextState& t) {
   for (GlyphCacheEntry& entry : t.glyphCache) entry = GlyphCacheEntry{};
+}
+
+size_t glyphCacheBytes(const TextState& t) {
+  size_t bytes = 0;
+  for (const GlyphCacheEntry& entry : t.glyphCache) bytes += entry.image.pixels.capacity();
+  return bytes;
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // rasteriser that turns the host's 1-bit glyphs into coverage images through a 512-entry
 // most-recently-used cache.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "text/text_state.h"
@@ -33,10 +34,13 @@ void filterBitmap(TextState& t, const uint8_t* bits, int32_t size, int32_t black
                   GlyphImage& out);
 
 // Cache operations: the entry index of a hit (moved to the front) or -1; storing drops the
-// oldest entry.
+// oldest entry, and more of the oldest while the images' blocks exceed kGlyphCacheBytes. An image
+// larger than kGlyphCacheLargestImage is not kept: it is made again each time it is drawn.
 int glyphCacheFind(TextState& t, int32_t code, const TextFont& font);
 void glyphCacheStore(TextState& t, int32_t code, const TextFont& font, int32_t ascent,
                      const GlyphMetrics& metrics, const GlyphImage& image);
 void glyphCacheClear(TextState& t);
+// The bytes of the blocks the cache's images hold.
+size_t glyphCacheBytes(const TextState& t);
 
 }  // namespace pendrelo

@@ -83,6 +83,9 @@ struct Layout {
   int nameLines() const { return (t.name_shown || t.empty_name) ? 1 : 0; }
 
   void makeFonts(int s) {
+    // Each "#3" nearly doubles the size: without a bound a message of them asks for glyphs of
+    // hundreds of megabytes and then overflows. No character of that size fits on the screen.
+    s = std::min(s, kLargestTextSize);
     size = s;
     t.text_size = s;
     int weight = t.anti_alias == 1 ? c.textWeightAa : c.textWeightPlain;

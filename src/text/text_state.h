@@ -2,6 +2,7 @@
 // pending lines and page store, and the read-back log's store.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -35,7 +36,13 @@ struct GlyphImage {
   Surface surface() { return Surface{pixels.empty() ? nullptr : pixels.data(), width, height, 1}; }
 };
 
+// The largest message text size in pixels that "#" codes can reach: above the screen's height.
+constexpr int kLargestTextSize = 1024;
 constexpr int kGlyphCacheSize = 512;
+// Ordinary text needs well under a megabyte for all 512 glyphs; the byte bound keeps a message
+// of enlarged characters from holding hundreds of megabytes in the cache.
+constexpr size_t kGlyphCacheBytes = size_t{16} << 20;
+constexpr size_t kGlyphCacheLargestImage = kGlyphCacheBytes / 4;
 struct GlyphCacheEntry {
   int32_t code = 0;  // 0: empty
   TextFont font;

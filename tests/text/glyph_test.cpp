@@ -100,6 +100,29 @@ TEST(GlyphCache, KeepsMostRecentlyUsedOrderAndDropsTheOldest) {
   EXPECT_EQ(glyphCacheFind(s, 1, f), -1);
 }
 
+TEST(GlyphCache, HoldsNoMoreThanItsByteBound) {
+  TestEngine t;
+  TextState& s = t.e().st.text;
+  TextFont f{0, 400, 5000};
+  GlyphImage huge;
+  huge.width = 1024;
+  huge.height = static_cast<int32_t>(kGlyphCacheLargestImage / 1024) + 1;
+  huge.pixels.assign(static_cast<size_t>(huge.width * huge.height), 255);
+  glyphCacheStore(s, 1, f, 20, {}, huge);  // too large to keep
+  EXPECT_EQ(glyphCacheFind(s, 1, f), -1);
+  EXPECT_EQ(glyphCacheBytes(s), 0u);
+
+  GlyphImage large = huge;
+  large.height = 1024;  // 1 MiB
+  large.pixels.resize(size_t{1024} * 1024);
+  const int fit = static_cast<int>(kGlyphCacheBytes / large.pixels.size());
+  for (int code = 1; code <= fit + 3; ++code) glyphCacheStore(s, code, f, 20, {}, large);
+  EXPECT_LE(glyphCacheBytes(s), kGlyphCacheBytes);
+  EXPECT_EQ(s.glyphCache[fit - 1].code, 4);  // the newest that fit stay, in order
+  EXPECT_EQ(s.glyphCache[fit].code, 0);
+  EXPECT_EQ(glyphCacheFind(s, 3, f), -1);  // the oldest went first
+}
+
 class TextRun : public ::testing::Test {
  protected:
   TestEngine t;

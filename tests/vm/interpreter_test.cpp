@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
 #include "base/sjis.h"
+#include "support/paths.h"
+#include "text/glyph.h"
 #include "text/log_store.h"
 #include "vm/call_stack.h"
 #include "vm/opcode_table.h"
@@ -258,6 +264,27 @@ TEST(Commands, SceneTitleIsKeptOnTheSaveScreenAndForAnEmptyTitle) {
     r.run();
     EXPECT_EQ(r.vm().sceneTitle, block == 3 ? "old" : "new");
   }
+}
+
+// Found by fuzzing: messages of many "#3" codes doubled the text size until one glyph took
+// hundreds of megabytes, and the cache kept hundreds of them. The size stops at the largest
+// text size and the cache at its byte bound.
+TEST(Interpreter, EnlargedTextStaysWithinTheGlyphCachesBound) {
+  std::ifstream in(testing::sourceDir() + "/fuzz/seeds/interpreter/enlarged-text",
+                   std::ios::binary);
+  ASSERT_TRUE(in);
+  const std::vector<uint8_t> block{std::istreambuf_iterator<char>(in), {}};
+  VmRig r;
+  r.e().options.runMs = 20000;  // as the fuzz target runs it
+  r.install(block);
+  runInterpreterSteps(r.e(), 0, 4096);
+  const TextState& text = r.e().st.text;
+  EXPECT_LE(glyphCacheBytes(text), kGlyphCacheBytes);
+  int largest = 0;
+  for (const GlyphCacheEntry& entry : text.glyphCache)
+    largest = std::max(largest, entry.font.height);
+  EXPECT_GT(largest, 24 * antiAliasScale(text));  // the enlarged text was drawn
+  EXPECT_LE(largest, kLargestTextSize * antiAliasScale(text));
 }
 
 TEST(SystemScreens, OpeningTheCurrentBlockDoesNothing) {
