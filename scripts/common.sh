@@ -101,6 +101,8 @@ make_fuzz_seeds() {
     "$tool" asm "$src" "$dir/fuzz_disassembler/$name" >/dev/null
     cp "$dir/fuzz_disassembler/$name" "$dir/fuzz_interpreter/$name"
   done
+  # Messages of enlarged text that once filled the glyph cache with gigabytes.
+  cp "$ROOT"/fuzz/seeds/interpreter/* "$dir/fuzz_interpreter/"
   mkdir -p "$dir/fuzz_png" "$dir/fuzz_version_file" "$dir/fuzz_reg_file"
   cp "$ROOT"/fuzz/seeds/png/*.png "$dir/fuzz_png/"
   cp "$ROOT"/fuzz/seeds/version_file/* "$dir/fuzz_version_file/"
