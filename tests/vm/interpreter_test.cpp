@@ -274,17 +274,20 @@ TEST(Interpreter, EnlargedTextStaysWithinTheGlyphCachesBound) {
                    std::ios::binary);
   ASSERT_TRUE(in);
   const std::vector<uint8_t> block{std::istreambuf_iterator<char>(in), {}};
-  VmRig r;
-  r.e().options.runMs = 20000;  // as the fuzz target runs it
-  r.install(block);
-  runInterpreterSteps(r.e(), 0, 4096);
-  const TextState& text = r.e().st.text;
-  EXPECT_LE(glyphCacheBytes(text), kGlyphCacheBytes);
-  int largest = 0;
-  for (const GlyphCacheEntry& entry : text.glyphCache)
-    largest = std::max(largest, entry.font.height);
-  EXPECT_GT(largest, 24 * antiAliasScale(text));  // the enlarged text was drawn
-  EXPECT_LE(largest, kLargestTextSize * antiAliasScale(text));
+  for (int antiAlias : {0, 1}) {
+    VmRig r;
+    r.e().options.runMs = 20000;  // as the fuzz target runs it
+    setTextAntiAlias(r.e().st.text, antiAlias);
+    r.install(block);
+    runInterpreterSteps(r.e(), 0, 4096);
+    const TextState& text = r.e().st.text;
+    EXPECT_LE(glyphCacheBytes(text), kGlyphCacheBytes) << antiAlias;
+    int largest = 0;
+    for (const GlyphCacheEntry& entry : text.glyphCache)
+      largest = std::max(largest, entry.font.height);
+    EXPECT_GT(largest, 24 * antiAliasScale(text)) << antiAlias;  // the enlarged text was drawn
+    EXPECT_LE(largest, kLargestTextSize * antiAliasScale(text)) << antiAlias;
+  }
 }
 
 TEST(SystemScreens, OpeningTheCurrentBlockDoesNothing) {
