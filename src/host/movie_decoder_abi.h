@@ -10,7 +10,7 @@ extern "C" {
 #endif
 
 // Raised with every change to the layout or the meaning of anything below.
-#define PENDRELO_MOVIE_DECODER_ABI 1u
+#define PENDRELO_MOVIE_DECODER_ABI 2u
 #define PENDRELO_MOVIE_DECODER_FILE "pendrelo_movie_ffmpeg.so"
 #define PENDRELO_MOVIE_DECODER_ENTRY "pendrelo_movie_decoder"
 
@@ -58,7 +58,25 @@ typedef struct PendreloMovieDecoder {
   int64_t (*soundClockMs)(const PendreloMovie* movie, uint32_t queuedFrames);
   // Whether the picture changed since the last call (and forgets it).
   int (*takePictureChanged)(PendreloMovie* movie);
+  // Until the next seek or an advance to this time or later, advance does nothing at all (no
+  // picture is due, nothing is decoded, no sound goes to the sink); 0 when the next one may.
+  // A caller far from the decoder skips those calls.
+  int64_t (*quietUntilMs)(const PendreloMovie* movie);
+  // The time from which ended says yes, until the next seek or advance changes it; -1 when
+  // it says no at every time until then.
+  int64_t (*endsAtMs)(const PendreloMovie* movie);
+  // The movie time at the end of the sound handed to the sink, in frames at the target's
+  // rate; -1 before any. With pendreloSoundClockMs it gives soundClockMs without a call.
+  int64_t (*soundEndFrames)(const PendreloMovie* movie);
 } PendreloMovieDecoder;
+
+// The movie time of the sound playing now when soundEndFrames is endFrames and queuedFrames
+// of it still wait to be played; -1 before any.
+static inline int64_t pendreloSoundClockMs(int64_t endFrames, uint32_t queuedFrames,
+                                           int32_t soundRate) {
+  if (endFrames < 0 || soundRate <= 0) return -1;
+  return (endFrames - (int64_t)queuedFrames) * 1000 / soundRate;
+}
 
 // The module's one exported function: its decoder when it was built for abi, else null.
 typedef const PendreloMovieDecoder* (*PendreloMovieDecoderEntry)(uint32_t abi);

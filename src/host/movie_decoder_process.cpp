@@ -163,6 +163,7 @@ bool MovieDecoderProcess::ask(Kind kind, const std::vector<uint8_t>& payload,
                               movie_wire::Status& answer, PendreloSoundSink sink,
                               void* sinkContext) {
   if (lost_) return false;
+  ++requestsSent_;
   if (!channel_.send(kind, payload)) {
     lose("stopped");
     return false;
@@ -180,17 +181,10 @@ bool MovieDecoderProcess::ask(Kind kind, const std::vector<uint8_t>& payload,
     }
   }
   answer = movie_wire::statusOf(message.payload);
-  if (kind == Kind::Open || kind == Kind::Seek || kind == Kind::Advance) {
-    advancedTo_ = kind == Kind::Advance ? static_cast<int64_t>(movie_wire::u64At(payload, 0)) : -1;
-    endedThen_ = answer.endedThen;
-    clockQueued_ = -1;
-    status_.failed = answer.failed;
-    status_.hasSound = answer.hasSound;
-    status_.soundDecoded = answer.soundDecoded;
-    if (answer.pictureChanged) {
-      std::memcpy(target_.picture, shared_, sharedBytes_);
-      pictureChanged_ = true;
-    }
+  status_ = answer;
+  if (answer.pictureChanged) {
+    std::memcpy(target_.picture, shared_, sharedBytes_);
+    pictureChanged_ = true;
   }
   return true;
 }
@@ -241,26 +235,21 @@ bool MovieDecoderProcess::seek(uint64_t ms) {
 }
 
 void MovieDecoderProcess::advance(uint64_t ms, PendreloSoundSink sink, void* sinkContext) {
+  // The decoder would do nothing at all: no round trip.
+  if (!lost_ && status_.quietUntilMs > 0 && ms < static_cast<uint64_t>(status_.quietUntilMs))
+    return;
   movie_wire::Status answer;
   ask(Kind::Advance, movie_wire::u64Payload(ms), answer, sink, sinkContext);
 }
 
 bool MovieDecoderProcess::ended(uint64_t ms) {
   if (lost_) return true;
-  if (static_cast<int64_t>(ms) == advancedTo_) return endedThen_;
-  movie_wire::Status answer;
-  return !ask(Kind::Ended, movie_wire::u64Payload(ms), answer) || answer.value != 0;
+  return status_.endsAtMs >= 0 && ms >= static_cast<uint64_t>(status_.endsAtMs);
 }
 
 int64_t MovieDecoderProcess::soundClockMs(uint32_t queuedFrames) {
-  if (static_cast<int64_t>(queuedFrames) == clockQueued_) return clockMs_;
-  std::vector<uint8_t> payload(4);
-  storeLe32(payload.data(), queuedFrames);
-  movie_wire::Status answer;
-  if (!ask(Kind::SoundClock, payload, answer)) return -1;
-  clockQueued_ = queuedFrames;
-  clockMs_ = answer.value;
-  return clockMs_;
+  if (lost_) return -1;
+  return pendreloSoundClockMs(status_.soundEndFrames, queuedFrames, target_.soundRate);
 }
 
 bool MovieDecoderProcess::takePictureChanged() {

@@ -4,7 +4,9 @@
 // engine's own process would keep several of them (some are marked never to be unloaded) and
 // a heap the allocator cannot give back. The picture comes through memory both share; the
 // movie's bytes and its sound through the helper's socket, on the engine's thread, so the
-// calls keep the order and the results they have in this process.
+// calls keep the order and the results they have in this process. Each answer says until when
+// advancing changes nothing, whether the movie has ended and where its sound clock stands, so
+// most of the engine's 1 ms steps are answered here without a round trip.
 #pragma once
 #include <sys/types.h>
 
@@ -39,6 +41,8 @@ class MovieDecoderProcess final : public MovieDecoding {
   // Ends the helper (as the destructor does); true when it ended by itself with status 0, so
   // a fault or a leak report inside it is seen.
   bool finish();
+  // Requests sent to the helper so far (each one a round trip).
+  uint64_t requestsSent() const { return requestsSent_; }
 
   bool seek(uint64_t ms) override;
   void advance(uint64_t ms, PendreloSoundSink sink, void* sinkContext) override;
@@ -72,11 +76,7 @@ class MovieDecoderProcess final : public MovieDecoding {
   size_t sharedBytes_ = 0;
   movie_wire::Status status_;
   bool pictureChanged_ = false;
-  int64_t advancedTo_ = -1;  // the time of the last advance, while nothing changed since
-  bool endedThen_ = false;   // whether the movie had ended at that time
-  // The last sound clock asked for, while nothing changed since: the window's audio drains the
-  // queue in blocks, so most steps between two blocks ask the same.
-  int64_t clockQueued_ = -1, clockMs_ = -1;
+  uint64_t requestsSent_ = 0;
   bool lost_ = false;
   std::vector<uint8_t> readBuffer_;
   std::vector<int16_t> sound_;

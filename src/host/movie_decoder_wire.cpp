@@ -13,6 +13,7 @@ namespace {
 
 constexpr size_t kHeaderBytes = 8;
 constexpr size_t kReadChunk = 128 * 1024;
+constexpr size_t kStatusBytes = 8 + 4 + 3 * 8;
 
 bool writeAll(int fd, const uint8_t* bytes, size_t size) {
   while (size > 0) {
@@ -90,9 +91,12 @@ uint32_t u32At(const std::vector<uint8_t>& payload, size_t offset) {
 
 std::vector<uint8_t> statusPayload(const Status& status) {
   std::vector<uint8_t> payload = u64Payload(static_cast<uint64_t>(status.value));
-  for (bool flag : {status.failed, status.hasSound, status.soundDecoded, status.pictureChanged,
-                    status.endedThen})
+  for (bool flag : {status.failed, status.hasSound, status.soundDecoded, status.pictureChanged})
     payload.push_back(flag ? 1 : 0);
+  for (int64_t field : {status.quietUntilMs, status.endsAtMs, status.soundEndFrames}) {
+    const std::vector<uint8_t> bytes = u64Payload(static_cast<uint64_t>(field));
+    payload.insert(payload.end(), bytes.begin(), bytes.end());
+  }
   return payload;
 }
 
@@ -104,7 +108,12 @@ Status statusOf(const std::vector<uint8_t>& payload) {
   status.hasSound = flag(9);
   status.soundDecoded = flag(10);
   status.pictureChanged = flag(11);
-  status.endedThen = flag(12);
+  // Too short for them: nothing is quiet, nothing ended, no sound yet.
+  if (payload.size() >= kStatusBytes) {
+    status.quietUntilMs = static_cast<int64_t>(u64At(payload, 12));
+    status.endsAtMs = static_cast<int64_t>(u64At(payload, 20));
+    status.soundEndFrames = static_cast<int64_t>(u64At(payload, 28));
+  }
   return status;
 }
 

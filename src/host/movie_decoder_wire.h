@@ -1,7 +1,10 @@
 // The conversation between the engine and its movie decoder process over one stream socket.
-// The engine asks (open, seek, advance, ended, sound clock) and waits; while it waits the
-// decoder may read the movie's bytes from it and hand it decoded sound, and then answers with
-// one Status. Every message is a kind and a length (32-bit little-endian each) and a payload.
+// The engine asks (open, seek, advance) and waits; while it waits the decoder may read the
+// movie's bytes from it and hand it decoded sound, and then answers with one Status. That
+// Status says all the engine asks about the movie until its next request (whether it ended,
+// the sound clock) and until when advancing would change nothing, so the engine stepping the
+// movie every millisecond asks only when something is due. Every message is a kind and a
+// length (32-bit little-endian each) and a payload.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -14,19 +17,17 @@ enum class Kind : uint32_t {
   // decoder -> engine, once at its start: u8 ready, then why it is not (text)
   Hello = 1,
   // engine -> decoder
-  Open,        // u8 from the engine's bytes, u64 their size, then the file's path (text)
-  Seek,        // u64 ms
-  Advance,     // u64 ms
-  Ended,       // u64 ms
-  SoundClock,  // u32 frames still queued
+  Open,     // u8 from the engine's bytes, u64 their size, then the file's path (text)
+  Seek,     // u64 ms
+  Advance,  // u64 ms
   // decoder -> engine while it serves one of the above
   Read,        // u32 bytes wanted; answered by Data
   SetPointer,  // u64 position; answered by Status (value 1 when it lies within the data)
   Sound,       // 16-bit stereo frames, little-endian
   // answers
   Data,  // the bytes read
-  // i64 value, u8 failed, u8 has sound, u8 sound decoded, u8 picture changed, u8 ended at the
-  // time just advanced to
+  // i64 value, u8 failed, u8 has sound, u8 sound decoded, u8 picture changed, then the
+  // decoder's i64 quiet until (ms), i64 ends at (ms) and i64 sound end (frames)
   Status,
 };
 
@@ -43,7 +44,8 @@ struct Message {
 struct Status {
   int64_t value = 0;
   bool failed = false, hasSound = false, soundDecoded = false, pictureChanged = false;
-  bool endedThen = false;
+  // As the decoder's table gives them (host/movie_decoder_abi.h).
+  int64_t quietUntilMs = 0, endsAtMs = -1, soundEndFrames = -1;
 };
 
 // One end of the socket (not owned). A message goes out in one write and comes in through a

@@ -64,7 +64,8 @@ class BytesSource final : public host::MovieByteSource {
 struct Course {
   std::vector<Bytes> pictures;  // each changed picture
   std::vector<int16_t> sound;
-  std::vector<int64_t> clocks;  // the sound clock after each step
+  std::vector<int64_t> clocks;  // the sound clock before and after each step
+  std::vector<int> endings;     // the steps at which it said it ended, now and a bit later
   int steps = 0;
   bool failed = false, hasSound = false;
 };
@@ -74,19 +75,27 @@ void pushInto(void* sound, const int16_t* frames, uint32_t count) {
   out->insert(out->end(), frames, frames + size_t{count} * 2);
 }
 
-Course play(host::MovieDecoding& movie, const Bytes& picture, uint64_t fromMs) {
-  Course c;
+// Steps the movie every millisecond from fromMs, as the engine does, until it ends or the clock
+// reaches untilMs; a step that the decoder would take differently is seen in what it gives.
+void play(host::MovieDecoding& movie, const Bytes& picture, uint64_t fromMs, uint64_t untilMs,
+          Course& c) {
   c.hasSound = movie.hasSound();
-  // As the engine steps a movie: the sound clock, then what is due, then whether it ended.
-  for (uint64_t ms = fromMs; ms < 10000; ms += 10) {
-    const auto queued = static_cast<uint32_t>(c.steps++ * 17);
+  for (uint64_t ms = fromMs; ms < untilMs; ++ms) {
+    // As the engine steps a movie: the sound clock, then what is due, then whether it ended.
+    const auto queued = static_cast<uint32_t>(c.steps++ * 17 % 30000);
     c.clocks.push_back(movie.soundClockMs(queued));
     movie.advance(ms, &pushInto, &c.sound);
-    c.clocks.push_back(movie.soundClockMs(queued));  // the same question, after a change
+    c.clocks.push_back(movie.soundClockMs(queued + 441));
     if (movie.takePictureChanged()) c.pictures.push_back(picture);
+    if (movie.ended(ms + 25)) c.endings.push_back(c.steps);
     if (movie.ended(ms)) break;
   }
   c.failed = movie.failed();
+}
+
+Course play(host::MovieDecoding& movie, const Bytes& picture, uint64_t fromMs) {
+  Course c;
+  play(movie, picture, fromMs, 10000, c);
   return c;
 }
 
@@ -103,12 +112,37 @@ bool processGone(pid_t pid) {
   return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
+// A course through the movie: from the start or a first seek, and, when seekAtMs is not 0,
+// sought to seekToMs once the clock reaches seekAtMs; then played to its end.
+struct Route {
+  uint64_t startMs, seekAtMs, seekToMs;
+};
+
+Course follow(host::MovieDecoding& movie, const Bytes& picture, const Route& route) {
+  Course c;
+  uint64_t fromMs = route.startMs;
+  if (fromMs > 0) {
+    EXPECT_TRUE(movie.seek(fromMs));
+  }
+  if (route.seekAtMs > 0) {
+    play(movie, picture, fromMs, route.seekAtMs, c);
+    EXPECT_TRUE(movie.seek(route.seekToMs));
+    fromMs = route.seekToMs;
+  }
+  play(movie, picture, fromMs, 10000, c);
+  return c;
+}
+
 TEST(MovieDecoderProcess, GivesThePicturesSoundAndClockOfTheDecoderInThisProcess) {
   ScopedEnv modules("PENDRELO_MODULE_DIR", builtFolder());
   const PendreloMovieDecoder* here = pendrelo_movie_decoder(PENDRELO_MOVIE_DECODER_ABI);
   ASSERT_NE(here, nullptr);
-  // From the start, and after a seek into the middle (which reads the stream again).
-  for (uint64_t fromMs : {uint64_t{0}, uint64_t{1200}}) {
+  // From the start, from a seek into the middle (which reads the stream again), and with a
+  // seek forward or back while the movie plays.
+  const Route routes[] = {{0, 0, 0}, {1200, 0, 0}, {0, 700, 1500}, {0, 1700, 300}};
+  for (const Route& route : routes) {
+    SCOPED_TRACE(::testing::Message() << "from " << route.startMs << ", at " << route.seekAtMs
+                                      << " to " << route.seekToMs);
     BytesSource hereSource(openingStream()), thereSource(openingStream());
     Bytes herePicture(size_t{3} * kWidth * kHeight, 0);
     auto local =
@@ -116,22 +150,39 @@ TEST(MovieDecoderProcess, GivesThePicturesSoundAndClockOfTheDecoderInThisProcess
     Helper helper;
     ASSERT_TRUE(local && helper.process) << helper.why;
     ASSERT_TRUE(helper.process->open(&thereSource, ""));
-    if (fromMs > 0) {
-      ASSERT_TRUE(local->seek(fromMs));
-      ASSERT_TRUE(helper.process->seek(fromMs));
-    }
-    const Course expected = play(*local, herePicture, fromMs);
-    const Course got = play(*helper.process, helper.picture, fromMs);
+    const Course expected = follow(*local, herePicture, route);
+    const Course got = follow(*helper.process, helper.picture, route);
     EXPECT_TRUE(expected.hasSound);
-    EXPECT_GT(expected.pictures.size(), 10u) << fromMs;
-    EXPECT_EQ(got.steps, expected.steps) << fromMs;
+    EXPECT_GT(expected.pictures.size(), 10u);
+    EXPECT_FALSE(expected.endings.empty());
+    EXPECT_EQ(got.steps, expected.steps);
     EXPECT_EQ(got.hasSound, expected.hasSound);
     EXPECT_EQ(got.failed, expected.failed);
-    EXPECT_TRUE(got.pictures == expected.pictures) << fromMs;
-    EXPECT_TRUE(got.sound == expected.sound) << fromMs;
-    EXPECT_EQ(got.clocks, expected.clocks) << fromMs;
-    EXPECT_TRUE(helper.process->finish()) << fromMs;
+    EXPECT_TRUE(got.pictures == expected.pictures);
+    EXPECT_TRUE(got.sound == expected.sound);
+    EXPECT_EQ(got.clocks, expected.clocks);
+    EXPECT_EQ(got.endings, expected.endings);
+    EXPECT_TRUE(helper.process->finish());
   }
+}
+
+// Most 1 ms steps change nothing in the decoder (the next picture is not due, enough sound is
+// ahead): they are answered without asking the helper.
+TEST(MovieDecoderProcess, StepsThatChangeNothingAreNotSentToTheHelper) {
+  ScopedEnv modules("PENDRELO_MODULE_DIR", builtFolder());
+  BytesSource source(openingStream());
+  Helper helper;
+  ASSERT_TRUE(helper.process) << helper.why;
+  ASSERT_TRUE(helper.process->open(&source, ""));
+  const uint64_t beforePlaying = helper.process->requestsSent();
+  const Course c = play(*helper.process, helper.picture, 0);
+  const uint64_t asked = helper.process->requestsSent() - beforePlaying;
+  EXPECT_TRUE(c.hasSound);
+  EXPECT_FALSE(c.sound.empty());
+  EXPECT_GT(c.steps, 1000);
+  EXPECT_GE(asked, static_cast<uint64_t>(c.pictures.size()));  // every new picture is asked for
+  EXPECT_LT(asked, static_cast<uint64_t>(c.steps) / 10) << c.steps << " steps, " << c.pictures.size() << " pictures";
+  EXPECT_TRUE(helper.process->finish());
 }
 
 // Each movie has a helper of its own, which has ended once the movie closed; the next one

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -313,9 +314,27 @@ bool FfmpegMovie::ended(uint64_t ms) const {
   return demuxDone && pictures.empty() && static_cast<int64_t>(ms) >= lastShownMs + frameMs;
 }
 
+// Below this, advance's loop ends before it reads anything and takes no picture; what else it
+// sets (the sink, nowMs) is read only by that loop, after the next advance has set it again.
+int64_t FfmpegMovie::quietUntilMs() const {
+  int64_t until = pictures.empty() ? std::numeric_limits<int64_t>::max() : pictures.front().ms;
+  if (demuxDone || pictures.size() >= kMaxQueuedPictures) return until;
+  if (pictures.empty()) return 0;
+  if (audio) {
+    // Enough sound is ahead while ms + kSoundLeadMs <= soundUntilMs.
+    const int64_t soundQuietUntil =
+        soundUntilMs < kSoundLeadMs ? 0 : static_cast<int64_t>(soundUntilMs - kSoundLeadMs) + 1;
+    until = std::min(until, soundQuietUntil);
+  }
+  return until;
+}
+
+int64_t FfmpegMovie::endsAtMs() const {
+  return demuxDone && pictures.empty() ? lastShownMs + frameMs : -1;
+}
+
 int64_t FfmpegMovie::soundClockMs(uint32_t queuedFrames) const {
-  if (soundWriteFrames < 0) return -1;
-  return (soundWriteFrames - static_cast<int64_t>(queuedFrames)) * 1000 / target.soundRate;
+  return pendreloSoundClockMs(soundWriteFrames, queuedFrames, target.soundRate);
 }
 
 bool FfmpegMovie::takePictureChanged() {

@@ -62,6 +62,9 @@ class FfmpegMovie {
   bool soundDecoded() const { return !audio || demuxDone; }
   int64_t soundClockMs(uint32_t queuedFrames) const;
   bool takePictureChanged();
+  int64_t quietUntilMs() const;
+  int64_t endsAtMs() const;
+  int64_t soundEndFrames() const { return soundWriteFrames; }
 
  private:
   struct Picture {

@@ -50,6 +50,15 @@ int64_t movieSoundClockMs(const PendreloMovie* m, uint32_t queuedFrames) {
 int movieTakePictureChanged(PendreloMovie* m) {
   return m->movie->takePictureChanged() ? 1 : 0;
 }
+int64_t movieQuietUntilMs(const PendreloMovie* m) {
+  return m->movie->quietUntilMs();
+}
+int64_t movieEndsAtMs(const PendreloMovie* m) {
+  return m->movie->endsAtMs();
+}
+int64_t movieSoundEndFrames(const PendreloMovie* m) {
+  return m->movie->soundEndFrames();
+}
 
 constexpr PendreloMovieDecoder kDecoder{PENDRELO_MOVIE_DECODER_ABI,
                                         sizeof(PendreloMovieDecoder),
@@ -62,7 +71,10 @@ constexpr PendreloMovieDecoder kDecoder{PENDRELO_MOVIE_DECODER_ABI,
                                         movieHasSound,
                                         movieSoundDecoded,
                                         movieSoundClockMs,
-                                        movieTakePictureChanged};
+                                        movieTakePictureChanged,
+                                        movieQuietUntilMs,
+                                        movieEndsAtMs,
+                                        movieSoundEndFrames};
 
 }  // namespace
 

@@ -88,10 +88,7 @@ class Server {
   void run() {
     wire::Message request;
     while (!session_.lost && session_.channel.receive(request)) {
-      wire::Status s = status(answer(request));
-      // The engine asks whether the movie ended right after each advance: answered at once.
-      if (movie_ != nullptr && request.kind == Kind::Advance)
-        s.endedThen = decoder_.ended(movie_, wire::u64At(request.payload, 0)) != 0;
+      const wire::Status s = status(answer(request));
       if (session_.lost || !session_.channel.send(Kind::Status, wire::statusPayload(s))) return;
     }
   }
@@ -100,18 +97,13 @@ class Server {
   int64_t answer(const wire::Message& request) {
     const uint64_t field = wire::u64At(request.payload, 0);
     if (request.kind == Kind::Open) return open(request.payload);
-    if (movie_ == nullptr)
-      return request.kind == Kind::Ended ? 1 : (request.kind == Kind::SoundClock ? -1 : 0);
+    if (movie_ == nullptr) return 0;
     switch (request.kind) {
       case Kind::Seek:
         return decoder_.seek(movie_, field);
       case Kind::Advance:
         decoder_.advance(movie_, field, &soundSink, &session_);
         return 1;
-      case Kind::Ended:
-        return decoder_.ended(movie_, field);
-      case Kind::SoundClock:
-        return decoder_.soundClockMs(movie_, wire::u32At(request.payload, 0));
       default:
         session_.lost = true;  // not a request: the engine is not who it should be
         return 0;
@@ -136,6 +128,11 @@ class Server {
       s.hasSound = decoder_.hasSound(movie_) != 0;
       s.soundDecoded = decoder_.soundDecoded(movie_) != 0;
       s.pictureChanged = decoder_.takePictureChanged(movie_) != 0;
+      s.quietUntilMs = decoder_.quietUntilMs(movie_);
+      s.endsAtMs = decoder_.endsAtMs(movie_);
+      s.soundEndFrames = decoder_.soundEndFrames(movie_);
+    } else {
+      s.endsAtMs = 0;  // no movie: it has ended at every time
     }
     return s;
   }
