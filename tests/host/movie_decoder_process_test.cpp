@@ -65,7 +65,7 @@ struct Course {
   std::vector<Bytes> pictures;  // each changed picture
   std::vector<int16_t> sound;
   std::vector<int64_t> clocks;  // the sound clock before and after each step
-  std::vector<int> endings;     // the steps at which it said it ended, now and a bit later
+  std::vector<int> endings;     // the steps at which it said it will have ended 25 ms later
   int steps = 0;
   bool failed = false, hasSound = false;
 };
@@ -181,7 +181,8 @@ TEST(MovieDecoderProcess, StepsThatChangeNothingAreNotSentToTheHelper) {
   EXPECT_FALSE(c.sound.empty());
   EXPECT_GT(c.steps, 1000);
   EXPECT_GE(asked, static_cast<uint64_t>(c.pictures.size()));  // every new picture is asked for
-  EXPECT_LT(asked, static_cast<uint64_t>(c.steps) / 10) << c.steps << " steps, " << c.pictures.size() << " pictures";
+  EXPECT_LT(asked, static_cast<uint64_t>(c.steps) / 10)
+      << c.steps << " steps, " << c.pictures.size() << " pictures";
   EXPECT_TRUE(helper.process->finish());
 }
 
