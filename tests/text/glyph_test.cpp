@@ -76,14 +76,19 @@ TEST(GlyphFilter, PlainExpansionAndFiveTimesFilter) {
   EXPECT_LT(edge, 255);
 }
 
+GlyphImage glyphOf(int32_t width, int32_t height) {
+  GlyphImage image;
+  image.width = width;
+  image.height = height;
+  image.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 255);
+  return image;
+}
+
 TEST(GlyphCache, KeepsMostRecentlyUsedOrderAndDropsTheOldest) {
   TestEngine t;
   TextState& s = t.e().st.text;
   TextFont f{0, 400, 24};
-  GlyphImage img;
-  img.width = 4;
-  img.height = 1;
-  img.pixels = {1, 2, 3, 4};
+  const GlyphImage img = glyphOf(4, 1);
   for (int code = 1; code <= 3; ++code) glyphCacheStore(s, code, f, 20, {}, img);
   EXPECT_EQ(s.glyphCache[0].code, 3);
   EXPECT_EQ(glyphCacheFind(s, 1, f), 0);  // a hit moves to the front …
@@ -104,17 +109,12 @@ TEST(GlyphCache, HoldsNoMoreThanItsByteBound) {
   TestEngine t;
   TextState& s = t.e().st.text;
   TextFont f{0, 400, 5000};
-  GlyphImage huge;
-  huge.width = 1024;
-  huge.height = static_cast<int32_t>(kGlyphCacheLargestImage / 1024) + 1;
-  huge.pixels.assign(static_cast<size_t>(huge.width * huge.height), 255);
+  const GlyphImage huge = glyphOf(1024, static_cast<int32_t>(kGlyphCacheLargestImage / 1024) + 1);
   glyphCacheStore(s, 1, f, 20, {}, huge);  // too large to keep
   EXPECT_EQ(glyphCacheFind(s, 1, f), -1);
   EXPECT_EQ(glyphCacheBytes(s), 0u);
 
-  GlyphImage large = huge;
-  large.height = 1024;  // 1 MiB
-  large.pixels.resize(size_t{1024} * 1024);
+  const GlyphImage large = glyphOf(1024, 1024);  // 1 MiB
   const int fit = static_cast<int>(kGlyphCacheBytes / large.pixels.size());
   for (int code = 1; code <= fit + 3; ++code) glyphCacheStore(s, code, f, 20, {}, large);
   EXPECT_LE(glyphCacheBytes(s), kGlyphCacheBytes);
