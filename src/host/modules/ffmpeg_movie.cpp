@@ -311,7 +311,8 @@ void FfmpegMovie::advance(uint64_t ms, PendreloSoundSink soundSink, void* soundC
 }
 
 bool FfmpegMovie::ended(uint64_t ms) const {
-  return demuxDone && pictures.empty() && static_cast<int64_t>(ms) >= lastShownMs + frameMs;
+  const int64_t at = endsAtMs();
+  return at >= 0 && static_cast<int64_t>(ms) >= at;
 }
 
 // Below this, advance's loop ends before it reads anything and takes no picture; what else it
