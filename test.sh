@@ -24,8 +24,15 @@ build_tree "$ROOT/build-sanitize" -DPENDRELO_TESTS=ON -DPENDRELO_BENCH=OFF -DPEN
 sanitized=0
 (sanitizer_env && run_ctest "$ROOT/build-sanitize") || sanitized=$?
 
-run_ctest "$ROOT/build"
+plain=0
+run_ctest "$ROOT/build" || plain=$?
 if ((sanitized)); then
+  failed_output "$ROOT/build-sanitize" >&2
   echo "Tests failed under AddressSanitizer and UBSan: see the build-sanitize run above." >&2
-  exit 1
 fi
+if ((plain)); then
+  failed_output "$ROOT/build" >&2
+  echo "Tests of the plain build failed: see its run above." >&2
+fi
+((sanitized || plain)) && exit 1
+exit 0

@@ -62,6 +62,22 @@ run_ctest() {
   fi
 }
 
+# failed_output TREE: the end of what each failed test of TREE's last run printed. The test run
+# prints a test's output where it ended, far above the summary; a log that keeps only its
+# head and tail (as CI's does) keeps it here.
+failed_output() {
+  local failed="$1/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$failed" ] || return 0
+  local name
+  while IFS=: read -r _ name; do
+    echo "---- the end of what $name printed ($1) ----"
+    awk -v name="$name" '
+      $0 ~ "^[0-9]+/[0-9]+ Testing: " && $3 == name { inside = 1; next }
+      inside && /^<end of output>$/ { exit }
+      inside { print }' "$1/Testing/Temporary/LastTest.log" | tail -n 60
+  done <"$failed"
+}
+
 # sanitizer_env: the first fault stops the program that made it (a test, or the engine or tool
 # a test runs) with a stack and a failing status; leaks count too, except the ones the
 # suppressions name.
