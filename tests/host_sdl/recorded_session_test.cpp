@@ -100,6 +100,7 @@ struct Session {
   testing::TempFolder folder;
   bool hasDisplay = true;
   size_t stepsPushed = 0;
+  std::vector<uint32_t> unexpectedBoxes;  // the engine's clock when each came up
   bool paced = false;  // the window keeps to the real clock, as a player's run does
   std::chrono::steady_clock::duration playedFor{};
   std::string script;
@@ -139,12 +140,14 @@ struct Session {
     replayed = readJson(folder / "replayed.json");
   }
 
-  // The steps due by now; a box step waits for the system message box it answers.
+  // The steps due by now; a box step waits for the system message box it answers. A box that
+  // no step answers would wait for a player forever: it is answered with Return and counted.
   void push(RecordingHost& host, const std::vector<Step>& steps, uint32_t now, bool box) {
     SDL_Window* window = host.window().window();
     if (window == nullptr) return;
     // The picture sits below the menu bar's strip at scale 1.
     const int top = host.window().menuStripVisible() ? kMenuStripHeight : 0;
+    bool answered = false;
     for (; stepsPushed < steps.size() && steps[stepsPushed].time <= now; ++stepsPushed) {
       const Step& s = steps[stepsPushed];
       if (s.box && !box) return;
@@ -152,11 +155,19 @@ struct Session {
         pushKey(SDL_GetWindowID(window), s.key);
       else
         pushMouse(SDL_GetWindowID(window), s.x, s.y + top);
+      answered = answered || s.box;
+    }
+    if (box && !answered) {
+      unexpectedBoxes.push_back(now);
+      pushKey(SDL_GetWindowID(window), SDLK_RETURN);
     }
   }
 
   void expectTheSameEnd() {
     ASSERT_FALSE(played.is_discarded() || replayed.is_discarded()) << replay.output;
+    EXPECT_TRUE(unexpectedBoxes.empty())
+        << "a box no step answers came up at " << ::testing::PrintToString(unexpectedBoxes)
+        << "; the reports: " << played["reports"].dump();
     EXPECT_EQ(played["words"], replayed["words"]);
     EXPECT_EQ(played, replayed) << "played: " << played.dump() << "\nreplayed: " << replayed.dump();
     EXPECT_EQ(testing::readBytes(folder / "played.png"),
