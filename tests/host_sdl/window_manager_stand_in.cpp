@@ -3,6 +3,7 @@
 
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <stdlib.h>
 
 namespace pendrelo::host::sdl {
 namespace {
@@ -25,6 +26,16 @@ class XServerKeeper {
 };
 
 const XServerKeeper keeper;
+
+// With no session bus to be found, SDL's video start has libdbus fork and exec dbus-launch to
+// start one, and wait for its answer. The process has threads by then; under the sanitizers
+// (whose allocator keeps no lock across a fork) the child can hang before its exec, and the
+// test waits for it forever. The window tests need no bus: libdbus is pointed at one that
+// refuses at once, unless the environment names a bus of its own.
+const bool noBusStarted = [] {
+  setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null/no-session-bus", 0);
+  return true;
+}();
 
 }  // namespace
 
