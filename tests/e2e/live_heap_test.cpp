@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -58,19 +60,27 @@ TEST(LiveHeap, EveryWayOfAllocatingIsCountedUntilReleased) {
 
 TEST(LiveHeap, SmallBlocksReleasedIntoTheAllocatorsCachesAreNotCounted) {
   if (!liveHeapBytes()) GTEST_SKIP() << "the heap is not counted here (a sanitizer build)";
-  // Sizes the program is unlikely to have used yet, so their caches are empty before this.
-  constexpr int kSizes = 48;
-  std::array<void*, kSizes> blocks{};
-  const int64_t before = live();
-  const size_t cachedBefore = mallinfo2().uordblks;
-  for (int i = 0; i < kSizes; ++i)
-    blocks[i] = escape(std::malloc(static_cast<size_t>(200 + 16 * i)));
-  for (void* b : blocks) std::free(b);
-  const int64_t after = live();
-  const size_t cachedAfter = mallinfo2().uordblks;
-  EXPECT_EQ(after, before);
-  // Why the C library's figure cannot be the measure: it still counts the released blocks.
-  EXPECT_GT(cachedAfter, cachedBefore);
+  // Eight blocks of each size: whatever the allocator's per-size cache held before (the
+  // program may have used these sizes already), it takes seven of them back when released.
+  constexpr int kSizes = 6, kEach = 8;
+  std::array<void*, kSizes * kEach> blocks{};
+  size_t requested = 0;
+  for (int i = 0; i < kSizes * kEach; ++i) requested += 200 + 16 * static_cast<size_t>(i / kEach);
+  // The C library's figure covers every thread: a thread ending elsewhere in the program (its
+  // cache released) moves it too, so the least of a few rounds is this thread's own.
+  size_t leastReleased = SIZE_MAX;
+  for (int round = 0; round < 3; ++round) {
+    const int64_t before = live();
+    for (int i = 0; i < kSizes * kEach; ++i)
+      blocks[i] = escape(std::malloc(200 + 16 * static_cast<size_t>(i / kEach)));
+    const size_t usedHeld = mallinfo2().uordblks;
+    for (void* b : blocks) std::free(b);
+    const size_t usedAfter = mallinfo2().uordblks;
+    EXPECT_EQ(live(), before);
+    leastReleased = std::min(leastReleased, usedHeld - usedAfter);
+  }
+  // Why the C library's figure cannot be the measure: it still counts most released blocks.
+  EXPECT_LT(leastReleased, requested / 2);
 }
 
 }  // namespace
