@@ -64,15 +64,15 @@ TEST(LiveHeap, SmallBlocksReleasedIntoTheAllocatorsCachesAreNotCounted) {
   // program may have used these sizes already), it takes seven of them back when released.
   constexpr int kSizes = 6, kEach = 8;
   std::array<void*, kSizes * kEach> blocks{};
+  auto sizeOf = [](int block) { return 200 + 16 * static_cast<size_t>(block / kEach); };
   size_t requested = 0;
-  for (int i = 0; i < kSizes * kEach; ++i) requested += 200 + 16 * static_cast<size_t>(i / kEach);
+  for (int i = 0; i < kSizes * kEach; ++i) requested += sizeOf(i);
   // The C library's figure covers every thread: a thread ending elsewhere in the program (its
   // cache released) moves it too, so the least of a few rounds is this thread's own.
   size_t leastReleased = SIZE_MAX;
   for (int round = 0; round < 3; ++round) {
     const int64_t before = live();
-    for (int i = 0; i < kSizes * kEach; ++i)
-      blocks[i] = escape(std::malloc(200 + 16 * static_cast<size_t>(i / kEach)));
+    for (int i = 0; i < kSizes * kEach; ++i) blocks[i] = escape(std::malloc(sizeOf(i)));
     const size_t usedHeld = mallinfo2().uordblks;
     for (void* b : blocks) std::free(b);
     const size_t usedAfter = mallinfo2().uordblks;
